@@ -1,0 +1,133 @@
+// tilpet: the rule object. Judges hands: sorting, claims, complete hands,
+// win kinds under the standard and the Dorvan rule set, special hands,
+// ready-hand search and opening-hand bonuses.
+//
+// The rule engine never allocates, throws or keeps state beyond the object's
+// scratch hand. One CMJRule serves one caller at a time; separate objects are
+// independent.
+#ifndef TILPET_CMJRULE_H
+#define TILPET_CMJRULE_H
+
+#include "ctilpet.h"
+
+// Kong kinds: the result of the four-argument IsCanGang and IsChiPengGang.
+enum GANG_TYPE : int {
+    GANG_TYPE_NULL = 0,       // no kong; out tile untouched
+    GANG_TYPE_DISCARD = 1,    // a discard equals three concealed tiles
+    GANG_TYPE_DRAWN = 2,      // the drawn tile equals three concealed tiles
+    GANG_TYPE_HAND = 3,       // one tile is held four times
+    GANG_TYPE_ADD_DRAWN = 4,  // the drawn tile equals a pung entry
+    GANG_TYPE_ADD_HAND = 5,   // a concealed tile equals a pung entry
+};
+
+// Chow shapes, the bits of EatCardType's result (v: the offered value).
+constexpr int EAT_TYPE_LOW = 1;     // offered tile lowest: needs v+1, v+2
+constexpr int EAT_TYPE_MIDDLE = 2;  // offered tile middle: needs v-1, v+1
+constexpr int EAT_TYPE_HIGH = 4;    // offered tile highest: needs v-2, v-1
+
+// The ready-hand result: pairs of discard OutCard[k] and waiting tile
+// InCard[k].
+//
+//   byte 0: TingFlag (low nibble), Reserved (high nibble, 0 after a search)
+//   byte 1: OutCardNums (low nibble), InCardNums (high nibble)
+//   bytes 2-15: OutCard[14]; bytes 16-29: InCard[14]
+//
+// A search that succeeds more than 14 times keeps the first 14 pairs; the
+// counters stop at 14 and the search's result counts every success.
+struct _TingCardData {
+    unsigned char TingFlag : 4;
+    unsigned char Reserved : 4;
+    unsigned char OutCardNums : 4;
+    unsigned char InCardNums : 4;
+    Tilpet OutCard[14];
+    Tilpet InCard[14];
+};
+static_assert(sizeof(_TingCardData) == 30, "ready record layout");
+static_assert(offsetof(_TingCardData, OutCard) == 2, "ready record layout");
+static_assert(offsetof(_TingCardData, InCard) == 16, "ready record layout");
+
+// Tiles the scratch hand holds: 13 concealed tiles and the new tile. Array
+// forms given more tiles than this are refused.
+constexpr int MJRULE_SCRATCH_CAPACITY = 14;
+
+class TILPET_API CMJRule {
+public:
+    CMJRule();
+    ~CMJRule();
+    CMJRule& operator=(const CMJRule& other);
+
+    // ---- Sorting, counting and removal --------------------------------
+    void SortingTilpets(_UserTilpetData* user);
+    void SortingTilpets(Tilpet* card, int nums);
+    int SameCardNums(_UserTilpetData* user, Tilpet card);
+    int SameCardNums(Tilpet* card, int nums, Tilpet tile);
+    int IsInArray(Tilpet* card, int nums, Tilpet tile);
+    int IsTakeOutCard(_UserTilpetData* user, Tilpet* list, int n);
+    int IsTakeOutCard(Tilpet* card, int& nums, Tilpet* list, int n);
+
+    // ---- Claim checks and meld recording ------------------------------
+    int IsCanEat(_UserTilpetData* user, Tilpet card);
+    int IsCanEat(Tilpet* card, int nums, Tilpet tile);
+    void GetEatCardRange(int* begin, int* end, Tilpet card);
+    int EatCardType(_UserTilpetData* user, Tilpet card);
+    int IsCanPeng(Tilpet* card, int nums, Tilpet tile);
+    int IsCanPeng(_UserTilpetData* user, Tilpet card);
+    int IsCanGang(_UserTilpetData* user, Tilpet card);
+    int IsCanGang(Tilpet* card, int nums, Tilpet tile);
+    GANG_TYPE IsCanGang(_UserTilpetData* user, Tilpet card, int flag, Tilpet* gangcard);
+    GANG_TYPE IsChiPengGang(_UserTilpetData* user, Tilpet* gangcard);
+    void SetShowCard(_UserTilpetData* user, unsigned char type, Tilpet card, unsigned char* index);
+
+    // ---- Standard-hand search -----------------------------------------
+    HU_TYPE IsNormalHu(_UserTilpetData* user, Tilpet newcard, Tilpet& jiang);
+    HU_TYPE IsNormalHu(Tilpet* card, int nums, Tilpet& jiang);
+    int IsCanLine(Tilpet* card, int nums, int& haveDouble, Tilpet& jiang);
+    int IsLine(Tilpet* card, int nums);
+
+    // ---- Suit-table win check ------------------------------------------
+    HU_TYPE CheckCardGroup(_UserTilpetData* user, Tilpet newcard);
+    int CheckDoubleNoOrderGroup(char* const cardbuff, int len, int* richcardnum, int* doubleflag);
+    int CheckNoDoubleOrderGroup(char* const cardbuff, int len, int* richcardnum, int* doubleflag);
+    int CheckOneDoubleOrderGroup(char* const cardbuff, int len, int* richcardnum, int* doubleflag);
+    int CheckThreeCardGroup(int* const cardnum, int richnum, int first);
+    int CheckDoubleThreeCardGroup(int* const cardnum, int richnum, int first);
+
+    // ---- Special hand patterns ------------------------------------------
+    int CheckCard13(_UserTilpetData* user, Tilpet newcard);
+    int CheckCard7Double(_UserTilpetData* user, Tilpet newcard);
+    int CheckCardBuKao(_UserTilpetData* user, Tilpet newcard);
+    int CheckYiSeSanTongShun(_UserTilpetData* user, Tilpet newcard);
+
+    // ---- Fan checks ----------------------------------------------------
+    int CheckQingYiSe(_UserTilpetData* user, Tilpet newcard);
+    int CheckPengPengHu(_UserTilpetData* user, Tilpet newcard);
+    int CheckJiangJiangHu(_UserTilpetData* user, Tilpet newcard);
+    int CheckQuanQiuRen(_UserTilpetData* user, Tilpet newcard);
+
+    // ---- Opening-hand bonuses -------------------------------------------
+    int IsHuSiXi(_UserTilpetData* user);
+    int IsHuBanBan(_UserTilpetData* user);
+    int IsHuQueYiSe(_UserTilpetData* user);
+    int IsHuLiuLiuShun(_UserTilpetData* user);
+
+    // ---- Win classification -------------------------------------------
+    HU_TYPE GetHuType(_UserTilpetData* user, Tilpet newcard);
+    int GetHuType(_UserTilpetData* user, Tilpet newcard, HU_TYPE*& typelist, Tilpet& jiang);
+    int GetHuTypeDorvan(_UserTilpetData* user, Tilpet newcard, HU_TYPE*& typelist, Tilpet& jiang);
+
+    // ---- Ready-hand detection -----------------------------------------
+    int CheckTingCard(_UserTilpetData* user, _TingCardData* ting, Tilpet newcard);
+    int CheckTingCard(_UserTilpetData* user, _TingCardData* ting);
+    int CheckTHCard(_UserTilpetData* user, _TingCardData* ting, Tilpet newcard, Tilpet* outcard,
+                    Tilpet* incard);
+    int CheckTHCard(_UserTilpetData* user, _TingCardData* ting, Tilpet* incard);
+
+private:
+    void CreateNewHandCard(_UserTilpetData* user, Tilpet newcard);
+    void CreateNewHandCard(Tilpet* card, int nums);
+
+    Tilpet m_NewHandCard[MJRULE_SCRATCH_CAPACITY];
+    int m_iNewHandNums;
+};
+
+#endif  // TILPET_CMJRULE_H

@@ -1,0 +1,137 @@
+// Platform sprite graphics library: the graphics device, sprites and the
+// client's resource pack, on SDL2, SDL2_image and PhysicsFS.
+//
+// The tile library reaches the platform only through these declarations, so
+// a client may link its own platform with the same names instead.
+//
+// Error contract: functions that can fail return null or false and leave a
+// message for ZGetError().
+#ifndef TILPET_ZGRAPH_H
+#define TILPET_ZGRAPH_H
+
+#include "zdebug.h"
+
+#include <cstdint>
+#include <vector>
+
+struct SDL_Surface;
+struct SDL_Window;
+class CUnPackFile;
+
+// A 32-bit surface. Blits are called on the target with the source sprite
+// and a source rectangle (right and bottom exclusive); both the source
+// rectangle (to the source surface) and the destination (to the target) are
+// clipped, so no blit reads or writes outside either surface. The colour key
+// of a source (magenta, 0xFF00FF) is never drawn.
+class ZPLATFORM_API ZSprite {
+public:
+    // Takes ownership of `surface` (converted to 32-bit XRGB if needed).
+    explicit ZSprite(SDL_Surface* surface, const char* name = "");
+    ~ZSprite();
+    ZSprite(const ZSprite&) = delete;
+    ZSprite& operator=(const ZSprite&) = delete;
+
+    // Colour-keyed copy of src[l, r) x [t, b) to (x, y).
+    void Blt_ck(long x, long y, ZSprite* src, long l, long t, long r, long b);
+    // Colour-keyed copy blended with `alpha` (255 opaque). Used for covers.
+    void Blt_alpha_ck(long x, long y, ZSprite* src, long l, long t, long r, long b,
+                      unsigned char alpha);
+    // The same blend; used for translucent tiles.
+    void _blt_alpha_ck(long x, long y, ZSprite* src, long l, long t, long r, long b,
+                       unsigned char alpha);
+
+    int GetWidth() const;
+    int GetHeight() const;
+    // Pixel at (x, y) as 0xRRGGBB; 0 outside the surface.
+    std::uint32_t GetPixel(int x, int y) const;
+    void Fill(std::uint32_t rgb);
+    SDL_Surface* GetSurface() const;
+    // UTF-8 name: the pack path it was loaded from, or what the creator gave.
+    const char* GetName() const;
+    // Writes the surface as a PNG file (UTF-8 path). False on failure.
+    bool SavePNG(const char* path) const;
+
+private:
+    SDL_Surface* m_pSurface;
+    char m_szName[256];
+};
+
+// The graphics device: owns a 32-bit back screen of a size fixed at Create.
+// Works headless (no video subsystem); OpenWindow presents the back screen.
+class ZPLATFORM_API ZGraph {
+public:
+    ZGraph();
+    ~ZGraph();
+    ZGraph(const ZGraph&) = delete;
+    ZGraph& operator=(const ZGraph&) = delete;
+
+    // Creates the back screen. False on failure.
+    bool Create(int width, int height);
+    // Opens an SDL window of the back screen's size. False on failure.
+    bool OpenWindow(const char* title);
+    // Copies the back screen to the window, if one is open.
+    void Present();
+    SDL_Window* GetWindow() const;
+
+    ZSprite* GetBackScreen();
+    // Loads an image from `pack` by its code page 936 path (backslashes as
+    // separators) and converts it to the back screen's format. `flags` is
+    // accepted and ignored. Null when the pack is null, the path does not
+    // decode, leaves the pack, is missing or is not a readable image.
+    ZSprite* Load(const char* path, unsigned long flags, CUnPackFile* pack);
+    // Frees a sprite made by Load and nulls the pointer; null is ignored.
+    void ReleaseZSprite(ZSprite*& sprite);
+
+private:
+    ZSprite* m_pBackScreen;
+    SDL_Window* m_pWindow;
+};
+
+// The client's resource pack: a directory or a .zip archive, read through
+// PhysicsFS. Paths arrive as code page 936 byte strings with '\' or '/'
+// separators; they are decoded to UTF-8 and looked up inside the pack only.
+// A path that is absolute, holds "..", or does not decode cleanly is refused.
+class ZPLATFORM_API CUnPackFile {
+public:
+    CUnPackFile();
+    ~CUnPackFile();
+    CUnPackFile(const CUnPackFile&) = delete;
+    CUnPackFile& operator=(const CUnPackFile&) = delete;
+
+    // Opens a directory or a .zip file (UTF-8 path). False on failure.
+    bool Open(const char* path);
+    void Close();
+    bool IsOpen() const;
+    // Reads a whole file of the pack. False when refused or missing.
+    bool ReadFile(const char* gbkPath, std::vector<unsigned char>& out) const;
+
+private:
+    char m_szMount[64];
+    bool m_bOpen;
+};
+
+// The last failure message of this thread's platform calls.
+ZPLATFORM_API const char* ZGetError();
+
+// Decodes a code page 936 string to UTF-8. False (and `out` cleared) when
+// a byte sequence is not valid GBK.
+ZPLATFORM_API bool ZGbkToUtf8(const char* gbk, std::vector<char>& out);
+
+// ---- Blit trace, for tests: off by default ----------------------------
+enum ZBlitCall : int { ZBLIT_CK = 1, ZBLIT_ALPHA_CK = 2, ZBLIT__ALPHA_CK = 3 };
+
+struct ZBlitRecord {
+    ZBlitCall call;
+    const ZSprite* target;
+    const ZSprite* sheet;   // the source sprite; its GetName() is the pack path
+    long x, y;              // destination as passed
+    long l, t, r, b;        // source rectangle as passed
+    int alpha;              // 255 for Blt_ck
+};
+
+// Starts recording every blit (clearing what was recorded), or stops it.
+ZPLATFORM_API void ZBlitTraceEnable(bool on);
+ZPLATFORM_API void ZBlitTraceClear();
+ZPLATFORM_API const std::vector<ZBlitRecord>& ZBlitTrace();
+
+#endif  // TILPET_ZGRAPH_H

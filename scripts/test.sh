@@ -1,0 +1,63 @@
+#!/bin/sh
+# Builds and passes every test: the release suite with warnings as errors,
+# the exported-symbol check, the installed package used by a consumer, the
+# sanitizer suite, the fuzz targets for a bounded time, the thread sanitizer
+# suite and a valgrind run of the demo.
+set -eu
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+JOBS=$(nproc)
+FUZZ_SECONDS=${FUZZ_SECONDS:-30}
+export SDL_VIDEODRIVER=dummy
+
+step() { echo; echo "==== $*"; }
+
+./scripts/install-deps.sh
+
+step "release build and tests"
+cmake -S . -B build-ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILPET_WERROR=ON -DTILPET_BUILD_BENCH=ON
+cmake --build build-ci -j"$JOBS"
+ctest --test-dir build-ci --output-on-failure -j"$JOBS"
+
+step "exported symbols"
+./scripts/check-symbols.sh build-ci/libtilpet.so
+
+step "install and consume"
+PREFIX=$(mktemp -d)
+cmake --install build-ci --prefix "$PREFIX" > /dev/null
+cmake -S tests/consumer -B build-ci/consumer -DCMAKE_PREFIX_PATH="$PREFIX" > /dev/null
+cmake --build build-ci/consumer > /dev/null
+LD_LIBRARY_PATH="$PREFIX/lib" build-ci/consumer/consumer
+PKG_CONFIG_PATH="$PREFIX/lib/pkgconfig" c++ -std=c++17 tests/consumer/main.cpp \
+  $(PKG_CONFIG_PATH="$PREFIX/lib/pkgconfig" pkg-config --cflags --libs tilpet) -o build-ci/consumer/consumer-pc
+LD_LIBRARY_PATH="$PREFIX/lib" build-ci/consumer/consumer-pc
+echo "consumer built against the CMake package and pkg-config: ok"
+rm -rf "$PREFIX"
+
+step "address and undefined-behaviour sanitizers"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTILPET_SANITIZE=address,undefined -DTILPET_BUILD_TOOLS=ON
+cmake --build build-asan -j"$JOBS"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure -j"$JOBS"
+
+if [ -f fuzz/CMakeLists.txt ]; then
+  step "fuzz targets, ${FUZZ_SECONDS}s each"
+  CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTILPET_BUILD_FUZZ=ON -DTILPET_BUILD_TESTS=OFF -DTILPET_SANITIZE=address,undefined
+  cmake --build build-fuzz -j"$JOBS"
+  ./scripts/run-fuzz.sh build-fuzz "$FUZZ_SECONDS"
+fi
+
+if [ -f tests/threads/CMakeLists.txt ]; then
+  step "thread sanitizer"
+  cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILPET_SANITIZE=thread -DTILPET_BUILD_TOOLS=OFF
+  cmake --build build-tsan -j"$JOBS" --target threads_tests
+  ctest --test-dir build-tsan --output-on-failure -R '^threads\.'
+fi
+
+if [ -x build-ci/cli/tilpet ]; then
+  step "valgrind memcheck of the demo"
+  valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
+    build-ci/cli/tilpet table --out build-ci/valgrind-table.png > /dev/null
+fi
+
+step "all tests passed"

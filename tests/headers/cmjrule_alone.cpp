@@ -1,0 +1,2 @@
+#include "cmjrule.h"
+static_assert(sizeof(_TingCardData) == 30, "");

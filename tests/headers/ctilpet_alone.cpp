@@ -1,0 +1,2 @@
+#include "ctilpet.h"
+static_assert(sizeof(Tilpet) == 1, "");
