@@ -123,4 +123,312 @@ struct tagPOINT {
 // never writes a tile that was not built into the pool.
 TILPET_API void ShuffleTilpet(Tilpet* card, unsigned int cardnums, int honours, int flowers);
 
+// ---- Tile rendering ------------------------------------------------------
+//
+// Four views draw the tiles of one seat each onto the graphics device's back
+// screen: the hand (HandTilpets), the discards (OutTilpets), one meld
+// (PlayTilpets) and one row of the wall (TableTilpets). Every view owns a
+// DrawTilpet renderer set to its seat, and every renderer loads its own four
+// sprite sheets from the client's resource pack at Init. The views keep
+// pointers to the client's arrays and counts and read them at every call;
+// the client keeps those arrays, the device and the pack alive until the
+// view's Release.
+//
+// Copies. Copying a renderer (and so any view) never shares a sheet: the
+// copy gets the source's device, seat and pack and loads its own sheet for
+// every entry its source holds, so both release only what they loaded. A
+// moved-from renderer holds nothing. View copies share the client's arrays
+// (which no view owns); a copied hand view gets its own selection and cover
+// arrays with the source's content.
+
+class ZGraph;
+class ZSprite;
+class CUnPackFile;
+
+// Seat codes: which edge of the table a view draws.
+constexpr unsigned char _TILPET_USERTYPE_DOWN = 0;   // bottom: the local player
+constexpr unsigned char _TILPET_USERTYPE_RIGHT = 1;  // right edge
+constexpr unsigned char _TILPET_USERTYPE_UP = 2;     // top: the player opposite
+constexpr unsigned char _TILPET_USERTYPE_LEFT = 3;   // left edge
+
+// Covering types of the hand view's tiles.
+constexpr unsigned char _TILPET_COVERINGTYPE_NULL = 0;
+constexpr unsigned char _TILPET_COVERINGTYPE_YELLOW = 1;  // translucent yellow
+constexpr unsigned char _TILPET_COVERINGTYPE_BLACK = 2;   // translucent black
+
+// Tile kinds, also the hand view's draw types.
+constexpr unsigned char _TILPET_DRAWTYPE_SELF = 1;  // standing
+constexpr unsigned char _TILPET_DRAWTYPE_VIEW = 2;  // lying face up
+constexpr unsigned char _TILPET_DRAWTYPE_BACK = 3;  // lying face down, or a wall tile
+
+// Pixels by which a tile overlaps its neighbour along a run, by seat code
+// and tile kind - 1. Tile i of a run lies at i * (S - O) from the anchor and
+// n tiles span n * (S - O) + O, S being the tile's size along the run. The
+// views use an overlap of 0 for a seat or kind outside the table.
+inline constexpr int TilpetOverlap[4][3] = {
+    {0, 1, 1},   // bottom
+    {21, 7, 7},  // right
+    {0, 1, 1},   // top
+    {21, 7, 7},  // left
+};
+
+// Draws single tiles of one seat, cut from four sprite sheets:
+//   0  the local player's standing tiles and the two covers (43 x 70 cells)
+//   1  the local player's lying tiles and its face-down tile (43 x 70)
+//   2  small tiles of the bottom and top seats, backs, wall tile (28 x 40)
+//   3  small tiles of the right and left seats, backs, edges, walls (37 x 29)
+// (x, y) of a draw is the tile image's top-left corner on the back screen.
+// Every draw makes at most one blit and allocates nothing; a draw whose
+// sheet is not loaded, or that has no device, draws nothing.
+class TILPET_API DrawTilpet {
+public:
+    DrawTilpet();
+    ~DrawTilpet();
+    DrawTilpet(const DrawTilpet& other);
+    DrawTilpet& operator=(const DrawTilpet& other);
+    DrawTilpet(DrawTilpet&& other) noexcept;
+    DrawTilpet& operator=(DrawTilpet&& other) noexcept;
+
+    // Stores the device and the seat, then loads every sheet entry that is
+    // still empty. Sheets loaded through another device are released through
+    // that device first. A null device is reported and loads nothing.
+    void Init(ZGraph* Graph, unsigned char usertype, CUnPackFile* pack);
+    // Releases every loaded sheet and forgets the device; harmless twice.
+    void Release();
+    // A code above 3 is reported and stored all the same.
+    void SetDrawUserType(unsigned char usertype);
+    unsigned char GetUserType() const;
+
+    // A standing tile; seats 1 to 3 show its back or edge. A seat above 3
+    // draws nothing and logs it.
+    void DrawSelfCard(long x, long y, Tilpet& card, unsigned char alpha);
+    // A face-down tile: `lying` true for a laid-down tile, false for a wall tile.
+    void DrawBackCard(long x, long y, bool lying, unsigned char alpha);
+    // A tile lying face up; `large` picks the 43 x 70 image in seat 0 only.
+    void DrawViewCard(long x, long y, Tilpet& card, bool large, unsigned char alpha);
+    // The 43 x 70 covers, for any seat.
+    void DrawYellowCard(long x, long y, unsigned char alpha);
+    void DrawBlackCard(long x, long y, unsigned char alpha);
+
+    // Tile sizes in pixels for the current seat; 0 for a seat above 3.
+    int GetSelfWidth() const;
+    int GetSelfHeigth() const;
+    int GetViewWidth(bool large) const;
+    int GetViewHeigth(bool large) const;
+    int GetBackWidth(bool lying) const;
+    int GetBackHeigth(bool lying) const;
+
+private:
+    void Blit(long x, long y, int sheet, long l, long t, long r, long b, unsigned char alpha,
+              bool cover);
+    void LoadSheets();
+    void CopyFrom(const DrawTilpet& other);
+    void TakeFrom(DrawTilpet& other) noexcept;
+
+    ZGraph* m_pGraph;           // not owned
+    ZSprite* m_pTilpetPic[4];   // owned, released through m_pGraph
+    unsigned char m_byUserType;
+    CUnPackFile* m_pPack;       // not owned; lets a copy load its own sheets
+};
+
+// One player's concealed hand as a single run of tiles, standing, face up
+// or face down. For the local player's standing hand it raises and covers
+// the tile under the pointer and turns a click into a tile.
+//
+// The caller's count is kept between 0 and the capacity `maxnums` (the
+// length of the caller's array). Draw and MouseMove act on 1 to 14 tiles and
+// on no more tiles than the capacity; the selection and cover arrays, which
+// the view owns, are never touched past the capacity.
+class TILPET_API HandTilpets {
+public:
+    HandTilpets();
+    HandTilpets(const HandTilpets& other);
+    HandTilpets& operator=(const HandTilpets& other);
+    HandTilpets(HandTilpets&& other) noexcept;
+    HandTilpets& operator=(HandTilpets&& other) noexcept;
+
+    // Arguments: the tile array, the count, the capacity, the anchor (the
+    // first tile's top-left corner), the device, the draw type, the lift of
+    // a selected tile, the seat code and the resource pack. Per-tile arrays
+    // of another capacity are replaced; both are cleared.
+    void Init(Tilpet* card, int* cardnums, int maxnums, tagPOINT place, ZGraph* Graph,
+              unsigned char drawtype, int clickspace, unsigned char usertype, CUnPackFile* pack);
+    // Forgets the caller's arrays, frees the per-tile arrays, releases the renderer.
+    void Release();
+    // Points the view at another hand; per-tile arrays are kept when the
+    // capacity is unchanged, replaced otherwise, and cleared.
+    void SetTilpetLP(Tilpet* card, int* cardnums, int maxnums);
+    // The count; one outside 0 to the capacity is first reset to 0 in the
+    // caller's storage.
+    int GetTilpetNums();
+
+    void SetPlace(long x, long y);
+    long GetPlaceX() const;
+    long GetPlaceY() const;
+    void SetDrawType(unsigned char drawtype);
+    unsigned char GetDrawType() const;
+    void SetClickSelfSpace(int space);
+    int GetClickSelfSpace() const;
+    void SetDrawUserType(unsigned char usertype);
+    unsigned char GetDrawUserType() const;
+
+    // Index outside 0 to capacity - 1: reported, nothing stored.
+    void SetSelectType(int nums, bool select);
+    void ClearUpSelect();
+    // Index outside 0 to capacity - 1: nothing stored. A type above 2 is
+    // reported and stored (it draws no cover).
+    void SetCoverType(int nums, unsigned char type);
+    void ClearCoverType();
+
+    // Tile size of the draw type; 0 for an unknown draw type or seat.
+    int GetWidth() const;
+    int GetHeigth() const;
+    // Length of the run along its direction; 0 for no tiles.
+    int GetAllTilpetLength() const;
+
+    virtual void Draw();
+    // Raises and covers yellow the tile under (x, y), clearing every other
+    // selection and cover; the local player's standing hand only.
+    void MouseMove(long x, long y);
+    // The index of the tile under (x, y) of the local player's standing hand.
+    // A miss stores the capacity and returns false; another draw type
+    // returns false and leaves `nums` alone.
+    bool GetClickNums(long x, long y, int& nums);
+    // As GetClickNums, copying the hit tile into `card`.
+    bool GetClickCard(long x, long y, Tilpet& card);
+
+    ~HandTilpets();
+
+protected:
+    int* m_pTilpetNums;            // caller's count; not owned
+    Tilpet* m_pTilpet;             // caller's tiles; not owned
+    int m_iMaxNums;                // capacity of the caller's and the per-tile arrays
+    int m_iClickSelfSpace;         // lift of a selected tile, in pixels
+    tagPOINT m_ptPlace;            // anchor
+    unsigned char* m_pCoverType;   // owned; covering type per tile
+    unsigned char* m_pSelfCard;    // owned; selected flag per tile
+    unsigned char m_byDrawType;
+    DrawTilpet m_DrawTilpet;
+
+private:
+    int CountInRange() const;
+    int Overlap() const;
+    bool HitIndex(long x, long y, int& index) const;
+    void FitArrays(int maxnums);
+    void FreeArrays();
+    void CopyArrays(const HandTilpets& other);
+};
+
+// One row of a seat's discards, face up and small. Seats 0 and 3 start at
+// the anchor; seats 1 and 2 start at the far end of `rownums` places and
+// show only as many discards as there are places.
+class TILPET_API OutTilpets {
+public:
+    OutTilpets();
+    OutTilpets(const OutTilpets&) = default;
+    OutTilpets& operator=(const OutTilpets&) = default;
+    OutTilpets(OutTilpets&&) = default;
+    OutTilpets& operator=(OutTilpets&&) = default;
+
+    void Init(Tilpet* card, int* cardnums, int rownums, tagPOINT place, ZGraph* Graph,
+              unsigned char usertype, CUnPackFile* pack);
+    void Release();
+    void SetTilpetLP(Tilpet* card, int* cardnums, int rownums);
+    int GetTilpetNums() const;
+    void SetPlace(long x, long y);
+    long GetPlaceX() const;
+    long GetPlaceY() const;
+    void SetDrawUserType(unsigned char usertype);
+    unsigned char GetDrawUserType() const;
+    int GetWidth() const;
+    int GetHeigth() const;
+    // Length of a full row of places, and of the tiles shown now.
+    int GetMaxTilpetLength() const;
+    int GetAllTilpetLength() const;
+    void Draw();
+
+    ~OutTilpets();
+
+private:
+    int Step() const;
+    int Run(int n) const;
+
+    Tilpet* m_pTilpet;     // caller's discards, tile 0 first; not owned
+    int* m_pTilpetNums;    // caller's count; not owned
+    int m_iRowNums;        // places in the row
+    tagPOINT m_ptPlace;    // top-left corner of place 0
+    DrawTilpet m_DrawTilpet;
+};
+
+// One meld: three tiles side by side, and every tile from the fourth on
+// stacked over the middle one. Face down when the flag is set; the local
+// player's stacked tile still shows its face.
+class TILPET_API PlayTilpets {
+public:
+    PlayTilpets();
+    PlayTilpets(const PlayTilpets&) = default;
+    PlayTilpets& operator=(const PlayTilpets&) = default;
+    PlayTilpets(PlayTilpets&&) = default;
+    PlayTilpets& operator=(PlayTilpets&&) = default;
+
+    void Init(Tilpet* card, int* cardnums, tagPOINT place, ZGraph* Graph, unsigned char usertype,
+              bool drawback, CUnPackFile* pack);
+    void Release();
+    void SetTilpetLP(Tilpet* card, int* cardnums);
+    int GetTilpetNums() const;
+    void SetPlace(long x, long y);
+    long GetPlaceX() const;
+    long GetPlaceY() const;
+    void SetDrawType(bool drawback);
+    bool IsDrawBack() const;
+    void SetDrawUserType(unsigned char usertype);
+    unsigned char GetDrawUserType() const;
+    int GetWidth() const;
+    int GetHeigth() const;
+    // Length of the three side-by-side places in use; a stacked tile adds none.
+    int GetAllTilpetLength() const;
+    void Draw();
+
+    ~PlayTilpets();
+
+private:
+    Tilpet* m_pTilpet;     // caller's meld tiles; not owned
+    int* m_pTilpetNums;    // caller's count; not owned
+    tagPOINT m_ptPlace;    // top-left corner of the first place
+    bool m_bDrawBack;      // draw the meld face down
+    DrawTilpet m_DrawTilpet;
+};
+
+// One row of a seat's wall: a face-down tile at every place whose flag is
+// set. From flag 0 on the rows run clockwise around the table.
+class TILPET_API TableTilpets {
+public:
+    TableTilpets();
+    TableTilpets(const TableTilpets&) = default;
+    TableTilpets& operator=(const TableTilpets&) = default;
+    TableTilpets(TableTilpets&&) = default;
+    TableTilpets& operator=(TableTilpets&&) = default;
+
+    void Init(bool* havecard, int* cardnums, tagPOINT place, ZGraph* Graph, unsigned char usertype,
+              CUnPackFile* pack);
+    void Release();
+    void SetPlace(long x, long y);
+    long GetPlaceX() const;
+    long GetPlaceY() const;
+    void SetDrawUserType(unsigned char usertype);
+    unsigned char GetDrawUserType() const;
+    int GetWidth() const;
+    int GetHeigth() const;
+    long GetAllLength() const;
+    void Draw();
+
+    ~TableTilpets();
+
+private:
+    bool* m_pHaveCard;     // caller's flags, one per place; not owned
+    int* m_pTilpetNums;    // caller's number of places; not owned
+    tagPOINT m_ptPlace;    // top-left corner of the first place along the row
+    DrawTilpet m_DrawTilpet;
+};
+
 #endif  // TILPET_CTILPET_H
