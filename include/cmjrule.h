@@ -93,6 +93,11 @@ public:
     int CheckDoubleThreeCardGroup(int* const cardnum, int richnum, int first);
 
     // ---- Special hand patterns ------------------------------------------
+    // CheckCard13, CheckCardBuKao and CheckYiSeSanTongShun count tiles in a
+    // table of numbered tiles (values 0-8) and honours (values 0-6): a hand,
+    // new tile or counted chow meld holding any other tile (a flower, a
+    // marker, a value beyond its kind) answers 0. CheckCard7Double compares
+    // tiles alone and pairs any two equal bytes.
     int CheckCard13(_UserTilpetData* user, Tilpet newcard);
     int CheckCard7Double(_UserTilpetData* user, Tilpet newcard);
     int CheckCardBuKao(_UserTilpetData* user, Tilpet newcard);
