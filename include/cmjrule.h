@@ -66,6 +66,13 @@ public:
     int IsTakeOutCard(Tilpet* card, int& nums, Tilpet* list, int n);
 
     // ---- Claim checks and meld recording ------------------------------
+    // Chows are judged over the values 0-8: an offered tile beyond value 8
+    // gets 0 from IsCanEat and EatCardType, and a concealed tile beyond 8
+    // takes no part in a chow. Only entries whose ShowType is
+    // SHOW_TYPE_PENG are extended to a kong; SetShowCard takes the lowest
+    // entry whose ShowType is 0, so an entry of any other kind, unknown
+    // ones included, counts as taken. The claim array forms count every
+    // tile given; they do not use the scratch hand.
     int IsCanEat(_UserTilpetData* user, Tilpet card);
     int IsCanEat(Tilpet* card, int nums, Tilpet tile);
     void GetEatCardRange(int* begin, int* end, Tilpet card);
@@ -79,6 +86,11 @@ public:
     void SetShowCard(_UserTilpetData* user, unsigned char type, Tilpet card, unsigned char* index);
 
     // ---- Standard-hand search -----------------------------------------
+    // IsNormalHu answers HU_TYPE_NULL, leaving the pair at TILE_COLOR_EMPTY,
+    // for tiles that are no complete hand whatever their order: a flower, a
+    // marker or a value beyond its kind among the tiles judged (the record
+    // form's TILE_COLOR_EMPTY new tile excepted), a fifth copy of a tile,
+    // an array of more than 14 tiles, or a record of more than 13.
     HU_TYPE IsNormalHu(_UserTilpetData* user, Tilpet newcard, Tilpet& jiang);
     HU_TYPE IsNormalHu(Tilpet* card, int nums, Tilpet& jiang);
     int IsCanLine(Tilpet* card, int nums, int& haveDouble, Tilpet& jiang);
