@@ -1,0 +1,337 @@
+// The judge command's answer: every rule-engine verdict on one hand.
+#include "judge.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace cli {
+namespace {
+
+using notation::format_tile;
+using notation::format_tiles;
+
+constexpr int kListCapacity = 14;  // entries of _TingCardData's lists
+
+Tilpet no_tile() {
+    Tilpet t;
+    t.color = TILE_COLOR_EMPTY;
+    t.value = 0;
+    return t;
+}
+
+bool same_tile(Tilpet a, Tilpet b) { return a == b; }
+
+// The kinds of a list form, up to its terminator (at most the array).
+Json kind_list(const HU_TYPE* kinds, int capacity) {
+    Json out = Json::array();
+    for (int i = 0; i < capacity && kinds[i] != HU_TYPE_NULL; ++i) out.push_back(hu_name(kinds[i]));
+    return out;
+}
+
+Json yes_no(int v) { return Json(v != 0); }
+
+int clamp_list(int n) { return std::min(std::max(n, 0), kListCapacity); }
+
+Json win_lists(CMJRule& rule, _UserTilpetData& rec, Tilpet tile) {
+    Json win;
+    win["kind"] = hu_name(rule.GetHuType(&rec, tile));
+
+    // Six entries hold the longest list (five kinds and the terminator).
+    HU_TYPE kinds[6] = {};
+    HU_TYPE* list = kinds;
+    Tilpet pair = no_tile();
+    const int wins = rule.GetHuType(&rec, tile, list, pair);
+    win["standard"] = {{"wins", wins != 0}, {"kinds", wins ? kind_list(kinds, 6) : Json::array()},
+                       {"pair", tile_or_null(pair)}};
+
+    HU_TYPE dkinds[6] = {};
+    HU_TYPE* dlist = dkinds;
+    Tilpet dpair = no_tile();
+    const int dwins = rule.GetHuTypeDorvan(&rec, tile, dlist, dpair);
+    win["dorvan"] = {{"wins", dwins != 0}, {"kinds", dwins ? kind_list(dkinds, 6) : Json::array()},
+                     {"pair", tile_or_null(dpair)}};
+    return win;
+}
+
+Json claims(CMJRule& rule, _UserTilpetData& rec, Tilpet tile) {
+    Json c;
+    c["chow"] = yes_no(rule.IsCanEat(&rec, tile));
+    const int shapes = rule.EatCardType(&rec, tile);
+    Json chows = Json::array();
+    struct Shape {
+        int bit;
+        const char* name;
+        int low;  // offset of the chow's lowest tile from the offered tile
+    };
+    constexpr Shape kShapes[] = {
+        {EAT_TYPE_LOW, "low", 0}, {EAT_TYPE_MIDDLE, "middle", -1}, {EAT_TYPE_HIGH, "high", -2}};
+    for (const Shape& s : kShapes) {
+        if (!(shapes & s.bit)) continue;
+        Tilpet t[3];
+        for (int i = 0; i < 3; ++i) {
+            t[i] = tile;
+            t[i].value = static_cast<unsigned char>(tile.value + s.low + i);
+        }
+        chows.push_back({{"shape", s.name}, {"chow", format_tiles(t, 3)}});
+    }
+    c["chow_shapes"] = chows;
+    c["pung"] = yes_no(rule.IsCanPeng(&rec, tile));
+    Tilpet kong = no_tile();
+    c["kong"] = gang_name(rule.IsCanGang(&rec, tile, 0, &kong));
+    return c;
+}
+
+Json own_kong(GANG_TYPE kind, Tilpet tile) {
+    return {{"kind", gang_name(kind)}, {"tile", kind == GANG_TYPE_NULL ? Json() : tile_or_null(tile)}};
+}
+
+Json discard_search(CMJRule& rule, _UserTilpetData& rec, Tilpet tile) {
+    _TingCardData ting;
+    std::memset(static_cast<void*>(&ting), 0, sizeof ting);
+    const int count = rule.CheckTingCard(&rec, &ting, tile);
+    Json pairs = Json::array();
+    const int kept = clamp_list(std::min<int>(ting.OutCardNums, ting.InCardNums));
+    for (int k = 0; k < kept; ++k)
+        pairs.push_back({{"discard", format_tile(ting.OutCard[k])}, {"wait", format_tile(ting.InCard[k])}});
+    return {{"count", count}, {"ready", ting.TingFlag != 0}, {"pairs", pairs}};
+}
+
+Json wait_search(CMJRule& rule, _UserTilpetData& rec) {
+    _TingCardData ting;
+    std::memset(static_cast<void*>(&ting), 0, sizeof ting);
+    const int count = rule.CheckTingCard(&rec, &ting);
+    std::vector<Tilpet> waits(ting.InCard, ting.InCard + clamp_list(ting.InCardNums));
+    Json tiles = Json::array();
+    for (Tilpet t : waits) tiles.push_back(format_tile(t));
+    return {{"count", count}, {"ready", ting.TingFlag != 0}, {"tiles", tiles}};
+}
+
+}  // namespace
+
+const char* hu_name(int kind) {
+    switch (kind) {
+        case HU_TYPE_NULL: return "none";
+        case HU_TYPE_NORMAL: return "normal";
+        case HU_TYPE_PENGPENGHU: return "pengpenghu";
+        case HU_TYPE_JIANGJIANGHU: return "jiangjianghu";
+        case HU_TYPE_QINGYISE: return "qingyise";
+        case HU_TYPE_QUANQIUREN: return "quanqiuren";
+        case HU_TYPE_7DOUBLE: return "7double";
+    }
+    return "unknown";
+}
+
+const char* gang_name(int kind) {
+    switch (kind) {
+        case GANG_TYPE_NULL: return "none";
+        case GANG_TYPE_DISCARD: return "discard";
+        case GANG_TYPE_DRAWN: return "drawn";
+        case GANG_TYPE_HAND: return "hand";
+        case GANG_TYPE_ADD_DRAWN: return "add_drawn";
+        case GANG_TYPE_ADD_HAND: return "add_hand";
+    }
+    return "unknown";
+}
+
+Json tile_or_null(Tilpet t) { return notation::is_face(t) ? Json(format_tile(t)) : Json(); }
+
+std::vector<Tilpet> waits_after(const _TingCardData& ting, Tilpet discard) {
+    std::vector<Tilpet> out;
+    const int kept = clamp_list(std::min<int>(ting.OutCardNums, ting.InCardNums));
+    for (int k = 0; k < kept; ++k) {
+        if (!same_tile(ting.OutCard[k], discard)) continue;
+        const Tilpet w = ting.InCard[k];
+        if (std::none_of(out.begin(), out.end(), [&](Tilpet x) { return same_tile(x, w); })) out.push_back(w);
+    }
+    return out;
+}
+
+_UserTilpetData make_record(const notation::Hand& hand) {
+    _UserTilpetData rec;
+    std::memset(static_cast<void*>(&rec), 0, sizeof rec);
+    const std::size_t n = std::min<std::size_t>(hand.concealed.size(), 13);
+    for (std::size_t i = 0; i < n; ++i) rec.HandCard[i] = hand.concealed[i];
+    rec.HandCardNums = static_cast<int>(n);
+    CMJRule rule;
+    rule.SortingTilpets(&rec);
+    for (const notation::Meld& m : hand.melds) {
+        unsigned char entry = 0;
+        rule.SetShowCard(&rec, static_cast<unsigned char>(m.kind), m.tile, &entry);
+    }
+    return rec;
+}
+
+Json judge(const notation::Hand& hand) {
+    CMJRule rule;
+    _UserTilpetData rec = make_record(hand);
+    const Tilpet tile = hand.new_tile;
+
+    Json j;
+    j["schema"] = 1;
+    j["hand"] = format_tiles(rec.HandCard, static_cast<std::size_t>(rec.HandCardNums));
+    j["concealed"] = rec.HandCardNums;
+    Json melds = Json::array();
+    for (const notation::Meld& m : hand.melds)
+        melds.push_back({{"kind", notation::meld_word(m.kind)},
+                         {"tile", format_tile(m.tile)},
+                         {"tiles", format_tiles(notation::meld_tiles(m))}});
+    j["melds"] = melds;
+    j["new"] = hand.has_new ? Json(format_tile(tile)) : Json();
+
+    if (hand.has_new) {
+        Tilpet pair = no_tile();
+        const bool search = rule.IsNormalHu(&rec, tile, pair) == HU_TYPE_NORMAL;
+        j["complete"] = {{"suit_table", rule.CheckCardGroup(&rec, tile) == HU_TYPE_NORMAL},
+                         {"search", search},
+                         {"pair", tile_or_null(pair)}};
+        j["win"] = win_lists(rule, rec, tile);
+        j["patterns"] = {{"card13", yes_no(rule.CheckCard13(&rec, tile))},
+                         {"7double", yes_no(rule.CheckCard7Double(&rec, tile))},
+                         {"bukao", yes_no(rule.CheckCardBuKao(&rec, tile))},
+                         {"yisesantongshun", yes_no(rule.CheckYiSeSanTongShun(&rec, tile))}};
+        j["fans"] = {{"qingyise", yes_no(rule.CheckQingYiSe(&rec, tile))},
+                     {"pengpenghu", yes_no(rule.CheckPengPengHu(&rec, tile))},
+                     {"jiangjianghu", yes_no(rule.CheckJiangJiangHu(&rec, tile))},
+                     {"quanqiuren", yes_no(rule.CheckQuanQiuRen(&rec, tile))}};
+        j["claims"] = claims(rule, rec, tile);
+        Tilpet kong = no_tile();
+        const GANG_TYPE kind = rule.IsCanGang(&rec, tile, 1, &kong);
+        j["own_kong"] = own_kong(kind, kong);
+        j["discards"] = discard_search(rule, rec, tile);
+    } else {
+        Tilpet kong = no_tile();
+        const GANG_TYPE kind = rule.IsChiPengGang(&rec, &kong);
+        j["own_kong"] = own_kong(kind, kong);
+        j["waits"] = wait_search(rule, rec);
+    }
+    if (rec.HandCardNums == 13)
+        j["opening"] = {{"sixi", yes_no(rule.IsHuSiXi(&rec))},
+                        {"banban", yes_no(rule.IsHuBanBan(&rec))},
+                        {"queyise", yes_no(rule.IsHuQueYiSe(&rec))},
+                        {"liuliushun", yes_no(rule.IsHuLiuLiuShun(&rec))}};
+    return j;
+}
+
+namespace {
+
+std::string yn(const Json& v) { return v.get<bool>() ? "yes" : "no"; }
+
+std::string joined(const Json& arr, const char* sep) {
+    std::string s;
+    for (const auto& e : arr) {
+        if (!s.empty()) s += sep;
+        s += e.get<std::string>();
+    }
+    return s;
+}
+
+std::string line(const char* label, const std::string& text) {
+    std::string s = label;
+    s.resize(std::max<std::size_t>(s.size() + 1, 11), ' ');
+    return s + text + "\n";
+}
+
+// "8 recorded", or "33 recorded, first 14 kept" when the lists ran out.
+std::string recorded(int count, std::size_t kept) {
+    std::string s = std::to_string(count) + " recorded";
+    if (count > static_cast<int>(kept)) s += ", first " + std::to_string(kept) + " kept";
+    return s;
+}
+
+std::string win_text(const Json& w) {
+    if (!w["wins"].get<bool>()) return "no win";
+    std::string s = joined(w["kinds"], " + ");
+    if (!w["pair"].is_null()) s += ", pair " + w["pair"].get<std::string>();
+    return s;
+}
+
+}  // namespace
+
+std::string judge_text(const Json& j) {
+    std::string out;
+    out += line("hand", j["hand"].get<std::string>() + "  (" + std::to_string(j["concealed"].get<int>()) +
+                            " concealed)");
+    std::string melds;
+    for (const auto& m : j["melds"]) {
+        if (!melds.empty()) melds += ", ";
+        melds += m["kind"].get<std::string>() + " " + m["tiles"].get<std::string>();
+    }
+    out += line("melds", melds.empty() ? "none" : melds);
+
+    const auto& kong = j["own_kong"];
+    const std::string kong_text =
+        kong["kind"] == "none" ? "none" : kong["kind"].get<std::string>() + " " + kong["tile"].get<std::string>();
+
+    if (!j["new"].is_null()) {
+        out += line("new tile", j["new"].get<std::string>());
+        const auto& c = j["complete"];
+        out += line("complete", "suit table " + yn(c["suit_table"]) + ", search " + yn(c["search"]) +
+                                    (c["pair"].is_null() ? "" : " (pair " + c["pair"].get<std::string>() + ")"));
+        const auto& w = j["win"];
+        out += line("win", "single kind " + w["kind"].get<std::string>());
+        out += line("", "standard: " + win_text(w["standard"]));
+        out += line("", "Dorvan:   " + win_text(w["dorvan"]));
+        const auto& p = j["patterns"];
+        out += line("patterns", "thirteen orphans " + yn(p["card13"]) + ", seven pairs " + yn(p["7double"]) +
+                                    ", knitted " + yn(p["bukao"]) + ", three identical chows " +
+                                    yn(p["yisesantongshun"]));
+        const auto& f = j["fans"];
+        out += line("fans", "one suit " + yn(f["qingyise"]) + ", all pungs " + yn(f["pengpenghu"]) +
+                                ", all 2-5-8 " + yn(f["jiangjianghu"]) + ", single tile paired " +
+                                yn(f["quanqiuren"]));
+        const auto& cl = j["claims"];
+        std::string chow = yn(cl["chow"]);
+        std::string shapes;
+        for (const auto& s : cl["chow_shapes"]) shapes += (shapes.empty() ? "" : " ") + s["chow"].get<std::string>();
+        if (!shapes.empty()) chow += " (" + shapes + ")";
+        out += line("claims", "chow " + chow + ", pung " + yn(cl["pung"]) + ", kong " +
+                                  cl["kong"].get<std::string>());
+        out += line("own kong", kong_text);
+        const auto& d = j["discards"];
+        std::string ds;
+        if (d["count"].get<int>() == 0) {
+            ds = "no discard leaves the hand ready";
+        } else {
+            // Grouped by discard, each wait once.
+            std::vector<std::pair<std::string, std::vector<std::string>>> groups;
+            for (const auto& pr : d["pairs"]) {
+                const std::string out_tile = pr["discard"].get<std::string>();
+                const std::string wait = pr["wait"].get<std::string>();
+                auto g = std::find_if(groups.begin(), groups.end(), [&](const auto& e) { return e.first == out_tile; });
+                if (g == groups.end()) g = groups.insert(groups.end(), {out_tile, {}});
+                if (std::find(g->second.begin(), g->second.end(), wait) == g->second.end()) g->second.push_back(wait);
+            }
+            ds = recorded(d["count"].get<int>(), d["pairs"].size()) + ":";
+            for (std::size_t i = 0; i < groups.size(); ++i) {
+                ds += (i ? "; " : " ") + groups[i].first + " waits";
+                for (const auto& w : groups[i].second) ds += " " + w;
+            }
+        }
+        out += line("discards", ds);
+    } else {
+        out += line("new tile", "none");
+        out += line("own kong", kong_text);
+        const auto& w = j["waits"];
+        std::string ws;
+        if (w["count"].get<int>() == 0) {
+            ws = "not ready";
+        } else {
+            std::vector<std::string> distinct;
+            for (const auto& t : w["tiles"])
+                if (std::find(distinct.begin(), distinct.end(), t.get<std::string>()) == distinct.end())
+                    distinct.push_back(t.get<std::string>());
+            ws = recorded(w["count"].get<int>(), w["tiles"].size()) + ":";
+            for (const auto& t : distinct) ws += " " + t;
+        }
+        out += line("waits", ws);
+    }
+    if (j.contains("opening")) {
+        const auto& o = j["opening"];
+        out += line("opening", "four of a kind " + yn(o["sixi"]) + ", no 2-5-8 " + yn(o["banban"]) +
+                                   ", a suit missing " + yn(o["queyise"]) + ", two triplets " +
+                                   yn(o["liuliushun"]));
+    }
+    return out;
+}
+
+}  // namespace cli

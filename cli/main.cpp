@@ -1,0 +1,133 @@
+// tilpet: judge hands written in notation, deal walls, and draw a table,
+// all through the library's exported interface.
+//
+// Exit codes: 0 success, 1 a runtime failure (missing pack, failed window,
+// unwritable file), 2 a usage or notation error.
+#include "judge.h"
+#include "notation.h"
+#include "table.h"
+#include "wall.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <optional>
+
+namespace {
+
+// The pack the art generator writes at build time (set by the build).
+constexpr const char* kDefaultPack = TILPET_DEFAULT_PACK;
+
+using cli::kExitOk;
+using cli::kExitRuntime;
+using cli::kExitUsage;
+
+struct JudgeArgs {
+    std::string hand;
+    std::string new_tile;
+    std::vector<std::string> melds;
+    bool json = false;
+};
+
+int run_judge(const JudgeArgs& a, bool has_new) {
+    const std::string* tile = has_new ? &a.new_tile : nullptr;
+    const notation::ParsedHand p = notation::parse_hand(a.hand, a.melds, tile);
+    if (!p.ok()) {
+        std::cerr << "tilpet: " << notation::describe(p, a.hand, a.melds, tile) << "\n";
+        return kExitUsage;
+    }
+    const cli::Json j = cli::judge(p.hand);
+    if (a.json)
+        std::cout << j.dump() << "\n";
+    else
+        std::cout << cli::judge_text(j);
+    return kExitOk;
+}
+
+struct DealArgs {
+    bool honours = false;
+    bool flowers = false;
+    std::optional<std::uint32_t> seed;
+    bool json = false;
+};
+
+int run_deal(const DealArgs& a) {
+    const std::vector<Tilpet> wall = cli::deal_wall(a.honours, a.flowers, a.seed);
+    const std::string text = notation::format_tiles(wall);
+    if (a.json)
+        std::cout << cli::Json({{"tiles", wall.size()}, {"seed", a.seed ? cli::Json(*a.seed) : cli::Json()},
+                                {"wall", text}})
+                         .dump()
+                  << "\n";
+    else
+        std::cout << text << "\n";
+    return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"tilpet: judge mahjong hands written in notation, deal walls and draw a table "
+                 "with the tilpet library.\n"
+                 "Tiles: digits then a suit letter, m p s = colors 0 1 2 (ranks 1-9), z = honours 1-7, "
+                 "f = flowers 1-8, e.g. 123m456p789s11z.\n"
+                 "Exit codes: 0 ok, 1 runtime failure, 2 usage or notation error."};
+    app.require_subcommand(1);
+    app.set_version_flag("--version", "tilpet 0.1.0");
+
+    JudgeArgs judge;
+    CLI::App* judge_cmd = app.add_subcommand("judge", "Everything the rule engine says about a hand");
+    judge_cmd->add_option("HAND", judge.hand, "Concealed tiles, e.g. 123m456p789s1122z")->required();
+    CLI::Option* new_opt =
+        judge_cmd->add_option("--new,-n", judge.new_tile, "The tile drawn or offered, e.g. 2z");
+    judge_cmd->add_option("--meld,-m", judge.melds, "A meld shown: chi:2m (lowest tile), peng:5z, gang:9s or "
+                                                     "angang:1p; repeat for more")
+        ->allow_extra_args(false);
+    judge_cmd->add_flag("--json", judge.json, "Print one JSON object (schema in docs/cli.md)");
+
+    DealArgs deal;
+    CLI::App* deal_cmd = app.add_subcommand("deal", "A wall shuffled by ShuffleTilpet, in notation");
+    deal_cmd->add_flag("--honours", deal.honours, "Include the honours (136 tiles)");
+    deal_cmd->add_flag("--flowers", deal.flowers, "Include the flowers (140, or 168 with honours)");
+    deal_cmd->add_option("--seed", deal.seed, "Fix the wall: same seed, same wall");
+    deal_cmd->add_flag("--json", deal.json, "Print one JSON object");
+
+    cli::TableOptions table;
+    table.pack = kDefaultPack;
+    CLI::App* table_cmd =
+        app.add_subcommand("table", "Deal, play a few turns, draw the four seats and judge their hands");
+    table_cmd->add_option("--out,-o", table.out, "PNG file to write (default table.png; with --window, the "
+                                                 "last frame, only when given)");
+    table_cmd->add_flag("--window", table.window, "Show the table in a window; the mouse drives the local hand");
+    table_cmd->add_option("--pack", table.pack, "Resource pack, a directory or a .zip")
+        ->capture_default_str();
+    table_cmd->add_option("--seed", table.seed, "Fix the wall: same seed, same table");
+    table_cmd->add_option("--turns", table.turns, "Discards to play at least")
+        ->check(CLI::Range(0, 60))
+        ->capture_default_str();
+    table_cmd->add_option("--frames", table.frames, "With --window: quit after N frames (0: never)")
+        ->check(CLI::NonNegativeNumber);
+    table_cmd->add_option("--clicks", table.clicks, "With --window: quit after N clicks (0: never)")
+        ->check(CLI::NonNegativeNumber);
+    table_cmd->add_flag("--json", table.json, "Print JSON (one object per line) instead of text");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help and version are successes; every other parse failure is a
+        // usage error.
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
+        app.exit(e);
+        return kExitUsage;
+    }
+
+    try {
+        if (*judge_cmd) return run_judge(judge, new_opt->count() > 0);
+        if (*deal_cmd) return run_deal(deal);
+        if (table.out.empty() && !table.window) table.out = "table.png";
+        return cli::run_table(table);
+    } catch (const std::exception& e) {
+        std::cerr << "tilpet: " << e.what() << "\n";
+        return kExitRuntime;
+    }
+}

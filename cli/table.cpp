@@ -1,0 +1,283 @@
+// The table command.
+#include "table.h"
+
+#include "notation.h"
+#include "scene.h"
+#include "wall.h"
+
+#include "zgraph.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+namespace cli {
+namespace {
+
+using notation::format_tile;
+using notation::format_tiles;
+
+constexpr const char* kPosition[kSeats] = {"bottom", "right", "top", "left"};
+constexpr int kExtraTurns = 40;  // how long play may go on looking for a meld
+
+std::vector<Tilpet> concealed(const _UserTilpetData& rec) {
+    return std::vector<Tilpet>(rec.HandCard, rec.HandCard + std::clamp(rec.HandCardNums, 0, 13));
+}
+
+std::vector<notation::Meld> melds_of(const _UserTilpetData& rec) {
+    std::vector<notation::Meld> v;
+    for (int k = 0; k < 4; ++k) {
+        if (rec.ShowType[k] == SHOW_TYPE_NULL) continue;
+        notation::Meld m;
+        m.kind = rec.ShowType[k];
+        m.tile = rec.ShowCard[k][0];
+        v.push_back(m);
+    }
+    return v;
+}
+
+// Whether the seat holds one tile more than a waiting hand and must discard.
+bool to_discard(const Seat& s) { return s.has_drawn || s.rec.HandCardNums % 3 == 2; }
+
+std::string tiles_text(const std::vector<Tilpet>& v) {
+    std::string s;
+    for (Tilpet t : v) s += (s.empty() ? "" : " ") + format_tile(t);
+    return s;
+}
+
+// The seat's hand, melds and discards, then what the library says of it.
+std::string seat_text(const Game& g, int seat, const Json& j) {
+    const Seat& s = g.seats[seat];
+    std::string out = "seat " + std::to_string(seat) + " (" + kPosition[seat] + (seat == 0 ? ", dealer" : "") +
+                      "): " + j["hand"].get<std::string>();
+    if (s.has_drawn) out += " + drawn " + format_tile(s.drawn);
+    std::string melds;
+    for (const auto& m : j["melds"]) melds += (melds.empty() ? "" : ", ") + m["kind"].get<std::string>() + " " +
+                                              m["tiles"].get<std::string>();
+    out += " | melds: " + (melds.empty() ? std::string("none") : melds);
+    out += " | discards: " + (s.discards.empty() ? std::string("none") : tiles_text(s.discards)) + "\n";
+
+    const Json& judged = j["judgement"];
+    if (s.has_drawn) out += "  win on the drawn tile: " + judged["win"]["kind"].get<std::string>() + "\n";
+    if (to_discard(s)) {
+        std::string ready;
+        const std::vector<Tilpet> hand = shown_hand(s);
+        std::vector<Tilpet> seen;
+        for (std::size_t k = 0; k < hand.size(); ++k) {
+            if (std::find(seen.begin(), seen.end(), hand[k]) != seen.end()) continue;
+            seen.push_back(hand[k]);
+            const DiscardWaits w = discard_waits(s, k);
+            if (!w.waits.empty())
+                ready += (ready.empty() ? "" : ", ") + format_tile(w.discard) + " (waits " + tiles_text(w.waits) + ")";
+        }
+        out += "  discards that leave it ready: " + (ready.empty() ? std::string("none") : ready) + "\n";
+    } else {
+        const Json& w = judged["waits"];
+        std::vector<std::string> distinct;
+        for (const auto& t : w["tiles"])
+            if (std::find(distinct.begin(), distinct.end(), t.get<std::string>()) == distinct.end())
+                distinct.push_back(t.get<std::string>());
+        std::string ws;
+        for (const auto& t : distinct) ws += (ws.empty() ? "" : " ") + t;
+        out += "  waits: " + (ws.empty() ? std::string("none, not ready") : ws) + "\n";
+    }
+    return out;
+}
+
+Json table_json(const Game& g, const TableOptions& opt) {
+    Json j;
+    j["schema"] = 1;
+    j["seed"] = opt.seed ? Json(*opt.seed) : Json();
+    const auto drawn = static_cast<std::size_t>(std::count(g.taken.begin(), g.taken.end(), true));
+    j["wall"] = {{"tiles", g.wall.size()}, {"drawn", drawn}, {"left", g.left()}, {"order", format_tiles(g.wall)}};
+    j["turns"] = g.turns;
+    j["events"] = g.events;
+    j["winner"] = g.winner >= 0 ? Json(g.winner) : Json();
+    j["exhausted"] = g.exhausted;
+    Json seats = Json::array();
+    for (int s = 0; s < kSeats; ++s) seats.push_back(seat_json(g, s));
+    j["seats"] = seats;
+    j["image"] = {{"width", kScreenWidth},
+                  {"height", kScreenHeight},
+                  {"out", opt.out.empty() ? Json() : Json(opt.out)}};
+    return j;
+}
+
+void print_table(const Game& g, const TableOptions& opt, const Json& j) {
+    if (opt.json) {
+        std::cout << j.dump() << std::endl;
+        return;
+    }
+    std::cout << "table: " << g.wall.size() << " tiles, "
+              << (opt.seed ? "seed " + std::to_string(*opt.seed) : std::string("dealt by ShuffleTilpet"))
+              << "; " << g.turns << " discards made, " << g.left() << " tiles left in the wall\n";
+    for (const std::string& e : g.events) std::cout << "  " << e << "\n";
+    for (int s = 0; s < kSeats; ++s) std::cout << seat_text(g, s, j["seats"][static_cast<std::size_t>(s)]);
+    std::cout.flush();
+}
+
+bool save(ZGraph& graph, const std::string& out) {
+    if (out.empty()) return true;
+    if (!graph.GetBackScreen()->SavePNG(out.c_str())) {
+        std::cerr << "tilpet: cannot write \"" << out << "\": " << ZGetError() << "\n";
+        return false;
+    }
+    return true;
+}
+
+void print_click(const TableOptions& opt, int index, long x, long y, const Seat& s, bool hit) {
+    if (!hit) {
+        if (opt.json)
+            std::cout << Json({{"click", nullptr}, {"x", x}, {"y", y}}).dump() << std::endl;
+        else
+            std::cout << "click at (" << x << ", " << y << "): no tile" << std::endl;
+        return;
+    }
+    const DiscardWaits w = discard_waits(s, static_cast<std::size_t>(index));
+    if (opt.json) {
+        Json waits = Json::array();
+        for (Tilpet t : w.waits) waits.push_back(format_tile(t));
+        std::cout << Json({{"click", index}, {"discard", format_tile(w.discard)}, {"count", w.count}, {"waits", waits}})
+                         .dump()
+                  << std::endl;
+        return;
+    }
+    std::cout << "click: tile " << index << ", discard " << format_tile(w.discard) << " leaves "
+              << (w.waits.empty() ? std::string("no wait (not ready)") : "waits " + tiles_text(w.waits))
+              << std::endl;
+}
+
+// Shows the table until Esc, the window's close button, or the frame or
+// click limit. The pointer drives the local hand view.
+int run_window(ZGraph& graph, Scene& scene, const Game& g, const TableOptions& opt) {
+    if (!graph.OpenWindow("tilpet table")) {
+        std::cerr << "tilpet: cannot open a window: " << ZGetError() << "\n";
+        return kExitRuntime;
+    }
+    HandTilpets& hand = scene.local_hand();
+    scene.draw();
+    graph.Present();
+    if (opt.json)
+        std::cout << Json({{"window",
+                            {{"x", hand.GetPlaceX()}, {"y", hand.GetPlaceY()}, {"tiles", scene.local_count()},
+                             {"tile_width", hand.GetWidth()}, {"tile_height", hand.GetHeigth()}, {"lift", kLift}}}})
+                         .dump()
+                  << std::endl;
+    else
+        std::cout << "window: local hand at (" << hand.GetPlaceX() << ", " << hand.GetPlaceY() << "), "
+                  << scene.local_count() << " tiles of " << hand.GetWidth() << " x " << hand.GetHeigth()
+                  << "; Esc quits" << std::endl;
+
+    long frames = 0;
+    int clicks = 0;
+    bool quit = false;
+    while (!quit) {
+        SDL_Event e;
+        while (!quit && SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT: quit = true; break;
+                case SDL_KEYDOWN:
+                    if (e.key.keysym.sym == SDLK_ESCAPE) quit = true;
+                    break;
+                case SDL_MOUSEMOTION: hand.MouseMove(e.motion.x, e.motion.y); break;
+                case SDL_MOUSEBUTTONDOWN: {
+                    if (e.button.button != SDL_BUTTON_LEFT) break;
+                    int index = 0;
+                    const bool hit = hand.GetClickNums(e.button.x, e.button.y, index) && index >= 0 &&
+                                     index < scene.local_count();
+                    print_click(opt, index, e.button.x, e.button.y, g.seats[0], hit);
+                    if (opt.clicks > 0 && ++clicks >= opt.clicks) quit = true;
+                    break;
+                }
+                default: break;
+            }
+        }
+        scene.draw();
+        graph.Present();
+        if (opt.frames > 0 && ++frames >= opt.frames) quit = true;
+        if (!quit) SDL_Delay(16);
+    }
+    return save(graph, opt.out) ? kExitOk : kExitRuntime;
+}
+
+}  // namespace
+
+DiscardWaits discard_waits(const Seat& s, std::size_t index) {
+    DiscardWaits out;
+    const std::vector<Tilpet> hand = shown_hand(s);
+    if (index >= hand.size()) return out;
+    out.discard = hand[index];
+    _UserTilpetData rec = record_after_discard(s, index);
+    _TingCardData ting;
+    std::memset(static_cast<void*>(&ting), 0, sizeof ting);
+    CMJRule rule;
+    out.count = rule.CheckTingCard(&rec, &ting);
+    const int kept = std::clamp(static_cast<int>(ting.InCardNums), 0, 14);
+    for (int k = 0; k < kept; ++k)
+        if (std::find(out.waits.begin(), out.waits.end(), ting.InCard[k]) == out.waits.end())
+            out.waits.push_back(ting.InCard[k]);
+    return out;
+}
+
+Json seat_json(const Game& g, int seat) {
+    const Seat& s = g.seats[seat];
+    notation::Hand hand;
+    hand.concealed = concealed(s.rec);
+    hand.melds = melds_of(s.rec);
+    hand.has_new = s.has_drawn;
+    hand.new_tile = s.drawn;
+    Json j;
+    j["seat"] = seat;
+    j["position"] = kPosition[seat];
+    j["hand"] = format_tiles(hand.concealed);
+    j["drawn"] = s.has_drawn ? Json(format_tile(s.drawn)) : Json();
+    Json melds = Json::array();
+    for (const notation::Meld& m : hand.melds)
+        melds.push_back({{"kind", notation::meld_word(m.kind)}, {"tiles", format_tiles(notation::meld_tiles(m))}});
+    j["melds"] = melds;
+    j["discards"] = format_tiles(s.discards);
+    j["judgement"] = judge(hand);
+    return j;
+}
+
+int run_table(const TableOptions& opt) {
+    CUnPackFile pack;
+    if (!pack.Open(opt.pack.c_str())) {
+        std::cerr << "tilpet: cannot open the resource pack \"" << opt.pack << "\": " << ZGetError() << "\n";
+        return kExitRuntime;
+    }
+    Game game = deal_game(deal_wall(true, false, opt.seed));
+    play(game, opt.turns, opt.turns + kExtraTurns);
+
+    ZGraph graph;
+    if (!graph.Create(kScreenWidth, kScreenHeight)) {
+        std::cerr << "tilpet: cannot create the back screen: " << ZGetError() << "\n";
+        return kExitRuntime;
+    }
+    int rc = kExitOk;
+    {
+        Scene scene;
+        std::string error;
+        if (!scene.init(&graph, &pack, &game, error)) {
+            std::cerr << "tilpet: " << error << " in \"" << opt.pack << "\"\n";
+            return kExitRuntime;
+        }
+        scene.draw();
+        const Json j = table_json(game, opt);
+        if (opt.window) {
+            print_table(game, opt, j);
+            rc = run_window(graph, scene, game, opt);
+        } else {
+            if (!save(graph, opt.out)) return kExitRuntime;
+            print_table(game, opt, j);
+            if (!opt.json && !opt.out.empty())
+                std::cout << "saved " << opt.out << " (" << kScreenWidth << " x " << kScreenHeight << ")\n";
+        }
+    }
+    return rc;
+}
+
+}  // namespace cli

@@ -1,0 +1,49 @@
+// The table command: deal, play a few turns, draw, save, judge, and
+// optionally show the table in a window.
+#ifndef TILPET_CLI_TABLE_H
+#define TILPET_CLI_TABLE_H
+
+#include "game.h"
+#include "judge.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+struct TableOptions {
+    std::string out;                      // PNG to write; empty: none
+    std::string pack;                     // resource pack, directory or .zip
+    std::optional<std::uint32_t> seed;    // fixed wall (see deal_wall)
+    int turns = 12;                       // discards to play at least
+    bool window = false;
+    long frames = 0;                      // window: quit after this many frames; 0 never
+    int clicks = 0;                       // window: quit after this many clicks; 0 never
+    bool json = false;
+};
+
+// Exit codes of the command.
+constexpr int kExitOk = 0;
+constexpr int kExitRuntime = 1;
+constexpr int kExitUsage = 2;
+
+int run_table(const TableOptions& opt);
+
+// What discarding tile `index` of the seat's shown hand leaves: the wait
+// search's answer on the hand after the discard.
+struct DiscardWaits {
+    Tilpet discard{};
+    int count = 0;               // successes the wait search counted
+    std::vector<Tilpet> waits;   // distinct waits, in the order first recorded
+};
+DiscardWaits discard_waits(const Seat& s, std::size_t index);
+
+// A seat's state and the library's judgement of it, in the schema of
+// docs/cli.md.
+Json seat_json(const Game& g, int seat);
+
+}  // namespace cli
+
+#endif  // TILPET_CLI_TABLE_H
