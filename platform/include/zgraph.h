@@ -12,8 +12,10 @@
 #include "zdebug.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+struct SDL_RWops;
 struct SDL_Surface;
 struct SDL_Window;
 class CUnPackFile;
@@ -52,12 +54,16 @@ public:
     bool SavePNG(const char* path) const;
 
 private:
+    void Blit(long x, long y, ZSprite* src, long l, long t, long r, long b, unsigned char alpha);
+
     SDL_Surface* m_pSurface;
     char m_szName[256];
 };
 
 // The graphics device: owns a 32-bit back screen of a size fixed at Create.
 // Works headless (no video subsystem); OpenWindow presents the back screen.
+// The device also owns the sprites it loads: ReleaseZSprite frees one, and
+// the destructor frees those still held.
 class ZPLATFORM_API ZGraph {
 public:
     ZGraph();
@@ -79,18 +85,29 @@ public:
     // accepted and ignored. Null when the pack is null, the path does not
     // decode, leaves the pack, is missing or is not a readable image.
     ZSprite* Load(const char* path, unsigned long flags, CUnPackFile* pack);
-    // Frees a sprite made by Load and nulls the pointer; null is ignored.
+    // Frees a sprite made by Load and nulls the pointer; null is ignored. A
+    // sprite this device did not load is left alone and logged.
     void ReleaseZSprite(ZSprite*& sprite);
 
+    // Sprites loaded by this device and not yet released.
+    int GetSpriteNums() const;
+    // Successful Loads since the device was made.
+    int GetLoadNums() const;
+
 private:
+    void CloseWindow();
+
     ZSprite* m_pBackScreen;
     SDL_Window* m_pWindow;
+    std::vector<ZSprite*> m_vSprites;
+    int m_iLoadNums;
 };
 
 // The client's resource pack: a directory or a .zip archive, read through
 // PhysicsFS. Paths arrive as code page 936 byte strings with '\' or '/'
 // separators; they are decoded to UTF-8 and looked up inside the pack only.
-// A path that is absolute, holds "..", or does not decode cleanly is refused.
+// A path that is absolute, holds a ":" (a drive letter) or a ".." component,
+// or does not decode cleanly is refused and never opened.
 class ZPLATFORM_API CUnPackFile {
 public:
     CUnPackFile();
@@ -104,17 +121,23 @@ public:
     bool IsOpen() const;
     // Reads a whole file of the pack. False when refused or missing.
     bool ReadFile(const char* gbkPath, std::vector<unsigned char>& out) const;
+    // Opens a file of the pack as a read-only stream, or null when refused or
+    // missing; `name`, if given, receives its UTF-8 path inside the pack.
+    // Close the stream (SDL_RWclose) before the pack.
+    SDL_RWops* OpenRW(const char* gbkPath, std::string* name = nullptr) const;
 
 private:
     char m_szMount[64];
     bool m_bOpen;
+    std::string m_sPath;  // as given to Open; PhysicsFS unmounts by it
 };
 
 // The last failure message of this thread's platform calls.
 ZPLATFORM_API const char* ZGetError();
 
-// Decodes a code page 936 string to UTF-8. False (and `out` cleared) when
-// a byte sequence is not valid GBK.
+// Decodes a code page 936 string to UTF-8; `out` then holds the text and a
+// terminating NUL. False (and `out` cleared) when a byte sequence is not
+// valid GBK.
 ZPLATFORM_API bool ZGbkToUtf8(const char* gbk, std::vector<char>& out);
 
 // ---- Blit trace, for tests: off by default ----------------------------

@@ -1,20 +1,24 @@
 // The debug log and the assertion reporter.
+#include "internal.h"
 #include "zdebug.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
 ZLogSink g_sink = nullptr;
 void* g_sinkUser = nullptr;
 
+// Lines are written in code page 936; the sink and the console get UTF-8.
 void emit(const char* line) {
+    std::string text = zplatform::gbk_for_display(line);
     if (g_sink) {
-        g_sink(line, g_sinkUser);
+        g_sink(text.c_str(), g_sinkUser);
     } else {
-        std::fprintf(stderr, "%s\n", line);
+        std::fprintf(stderr, "%s\n", text.c_str());
     }
 }
 
