@@ -97,6 +97,14 @@ public:
     int IsLine(Tilpet* card, int nums);
 
     // ---- Suit-table win check ------------------------------------------
+    // CheckCardGroup counts the concealed tiles and the new tile (ignored
+    // when its color is TILE_COLOR_NONE) into a 4 x 12 table and answers
+    // HU_TYPE_NULL for a hand it cannot judge: a tile of color 4 or above,
+    // a value of 12 or above, or a fifth copy of any tile (a cell above 4).
+    // The row checks and splitters may be called directly with a wildcard
+    // count; they read 12 entries whatever `len` says, and a row holding
+    // counts outside 0 to 4 gets some answer, never a fault. The splitters
+    // refuse a negative allowance or first column.
     HU_TYPE CheckCardGroup(_UserTilpetData* user, Tilpet newcard);
     int CheckDoubleNoOrderGroup(char* const cardbuff, int len, int* richcardnum, int* doubleflag);
     int CheckNoDoubleOrderGroup(char* const cardbuff, int len, int* richcardnum, int* doubleflag);
