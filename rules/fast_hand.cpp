@@ -72,6 +72,12 @@ public:
     // row of 14 tiles holds at most two carries), and a carry out of the
     // top digit leaves the key beyond the table.
     bool finish(Hand& h) const {
+#if !defined(TILPET_ROW_TABLES)
+        // Built without the generated tables: every hand is left to the
+        // written steps.
+        (void)h;
+        return false;
+#else
         const std::uint32_t lane[kRows] = {static_cast<std::uint32_t>(rows01_), static_cast<std::uint32_t>(rows01_ >> 32),
                                            static_cast<std::uint32_t>(rows23_), static_cast<std::uint32_t>(rows23_ >> 32)};
         for (int r = 0; r < kRows; ++r) {
@@ -88,6 +94,7 @@ public:
         for (int r = 0; r < kRows; ++r)
             if (rows::mod3(h.entry[r]) != h.total[r] % 3) return false;
         return true;
+#endif
     }
 
 private:
@@ -95,8 +102,15 @@ private:
     std::uint64_t rows23_ = 0;
 };
 
+// Only reached once finish() has accepted a hand.
 inline unsigned row_entry(int row, std::uint32_t key) {
+#if !defined(TILPET_ROW_TABLES)
+    (void)row;
+    (void)key;
+    return 0;
+#else
     return row == kHonourRow ? rows::honours(key) : rows::numbered(key);
+#endif
 }
 
 // ---- Complete hands -------------------------------------------------
