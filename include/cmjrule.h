@@ -100,7 +100,8 @@ public:
     // CheckCardGroup counts the concealed tiles and the new tile (ignored
     // when its color is TILE_COLOR_NONE) into a 4 x 12 table and answers
     // HU_TYPE_NULL for a hand it cannot judge: a tile of color 4 or above,
-    // a value of 12 or above, or a fifth copy of any tile (a cell above 4).
+    // a value that is no face of its kind (a suit value above 8, an honour
+    // value above 6), or a fifth copy of any tile (a cell above 4).
     // The row checks and splitters may be called directly with a wildcard
     // count; they read 12 entries whatever `len` says, and a row holding
     // counts outside 0 to 4 gets some answer, never a fault. The splitters

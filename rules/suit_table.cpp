@@ -39,11 +39,14 @@ void take_or_wild(int* cardnum, int column, int& used) {
         ++used;
 }
 
-// Adds a tile to the table. A tile the table has no cell for (colour 4 or
-// above, value 12 or above) or a fifth copy of a tile makes the hand
-// unjudgeable: the caller refuses it.
+// Adds a tile to the table. A tile that is no face of its kind (colour 4 or
+// above, a suit value above 8, an honour value above 6) or a fifth copy of a
+// tile makes the hand unjudgeable: the caller refuses it. Values 9 to 11 of
+// a suit would otherwise land in the spare columns and finish a chow such as
+// 8-9-"10", which the standard-hand search refuses too.
 bool count_tile(char (&table)[kRows][kColumns], Tilpet t) {
-    if (t.color >= kRows || t.value >= kColumns) return false;
+    constexpr int kFaces[kRows] = {9, 9, 9, 7};
+    if (t.color >= kRows || t.value >= kFaces[t.color]) return false;
     return ++table[t.color][t.value] <= kMaxCopies;
 }
 

@@ -417,6 +417,9 @@ INSTANTIATE_TEST_SUITE_P(hands, suit_table_hand, ::testing::Values(
     // Counted without the bound, value 12 of colour 0 would be the 1 of colour 1.
     HandCase{"value_beyond_the_columns", "11m23p", "0xC0", HU_TYPE_NULL},
     HandCase{"value_beyond_the_columns_honours", "11m123p", "0xF3", HU_TYPE_NULL},
+    // Values in the spare columns are no tiles: a "10" of a suit finishes
+    // no chow.
+    HandCase{"suit_value_nine_finishes_no_chow", "89m55p", "0x90", HU_TYPE_NULL},
     // A fifth copy of a tile does not exist: 123 333 345 is not a hand.
     HandCase{"fifth_copy", "12333345m11p678s", "3m", HU_TYPE_NULL},
     HandCase{"fifth_copy_honour", "1111z11m", "1z", HU_TYPE_NULL}),
@@ -431,6 +434,18 @@ TEST(suit_table_record, stored_values_beyond_the_columns_refuse) {
     EXPECT_EQ(rule.CheckCardGroup(&u, tile("1s")), HU_TYPE_NULL);
     u.HandCard[3] = tile("1s");
     EXPECT_EQ(rule.CheckCardGroup(&u, tile("1s")), HU_TYPE_NORMAL);
+}
+
+TEST(suit_table_record, an_eighth_honour_forms_no_pung) {
+    CMJRule rule;
+    _UserTilpetData u = th::record("55p");
+    u.HandCard[2] = th::byte_tile(0x73);
+    u.HandCard[3] = th::byte_tile(0x73);
+    u.HandCardNums = 4;
+    EXPECT_EQ(rule.CheckCardGroup(&u, th::byte_tile(0x73)), HU_TYPE_NULL);
+    u.HandCard[2] = tile("7z");
+    u.HandCard[3] = tile("7z");
+    EXPECT_EQ(rule.CheckCardGroup(&u, tile("7z")), HU_TYPE_NORMAL);
 }
 
 TEST(suit_table_record, malformed_counts) {
