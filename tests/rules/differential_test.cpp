@@ -70,7 +70,8 @@ public:
     }
 
     // One tile replaced, taken away or added; a fifth copy is never made.
-    // Now and then the replacement is a flower.
+    // Now and then the replacement is no face at all: a flower, or a value
+    // beyond its kind's faces.
     Hand near(Hand h) {
         Counts c = count_faces(h);
         int n = static_cast<int>(h.size());
@@ -88,7 +89,7 @@ public:
                 }
                 break;
             case 2:
-                h[static_cast<std::size_t>(below(n))] = th::tile(4, below(8));
+                h[static_cast<std::size_t>(below(n))] = foreign();
                 return h;
             default:
                 break;
@@ -109,6 +110,14 @@ public:
     }
 
 private:
+    Tilpet foreign() {
+        switch (below(3)) {
+            case 0: return th::tile(4, below(8));
+            case 1: return th::tile(below(3), 9 + below(7));
+            default: return th::tile(3, 7 + below(9));
+        }
+    }
+
     // `copies` of one face drawn from [lo, hi) that still has room.
     bool put_any(Hand& h, Counts& c, int lo, int hi, int copies) {
         for (int tries = 0; tries < 64; ++tries) {
@@ -181,7 +190,7 @@ struct Tally {
     int incomplete = 0;       // both answer HU_TYPE_NULL
     int quad_accepted = 0;    // the written difference: search yes, table no
     int quad_refused = 0;     // an honour quad both refuse
-    int foreign_refused = 0;  // a flower among the tiles
+    int foreign_refused = 0;  // a tile that is no face among the tiles
     int failures = 0;
 };
 
