@@ -20,9 +20,13 @@ constexpr long kGap = 16;       // between a hand and its melds
 constexpr long kMeldGap = 8;    // between two melds
 constexpr long kLayerRise = 8;  // the upper tile of a wall stack
 
-// The order in which the wall's sides are drawn from, seat by seat; the
-// wall view's flags run clockwise from flag 0 in this order.
+// The wall's sides in the order the draw runs through them; the wall view's
+// flags run clockwise from flag 0 (the right end of the bottom row) in this
+// order.
 constexpr int kWallChain[kSeats] = {0, 3, 2, 1};
+// The draw starts five stacks into the chain, as if the dice had said so;
+// kong replacements come from the stacks before it.
+constexpr std::size_t kBreak = 2 * 5;
 
 bool vertical(int seat) { return seat == 1 || seat == 3; }
 
@@ -186,10 +190,13 @@ void Scene::lay_wall(int seat) {
     v.stacks = static_cast<int>(std::min<std::size_t>(per_side / 2, kStacks));
     int side = 0;
     while (kWallChain[side] != seat) ++side;
+    const std::size_t total = m_game->wall.size();
     for (int stack = 0; stack < v.stacks; ++stack)
         for (int layer = 0; layer < 2; ++layer) {
-            const std::size_t k = static_cast<std::size_t>(side) * per_side + static_cast<std::size_t>(2 * stack + layer);
-            v.wall_flags[layer][stack] = k < m_game->taken.size() && !m_game->taken[k];
+            const std::size_t place =
+                static_cast<std::size_t>(side) * per_side + static_cast<std::size_t>(2 * stack + layer);
+            const std::size_t k = (place + total - kBreak % total) % total;
+            v.wall_flags[layer][stack] = !m_game->taken[k];
         }
 
     // Wall tiles step 21 px across the bottom and top and 16 px down the sides.
