@@ -10,6 +10,10 @@ struct LogCase {
     const char* expected;  // as the sink receives it, in UTF-8
 };
 
+std::ostream& operator<<(std::ostream& os, const LogCase& c) {
+    return os << '"' << pt::escaped(c.text) << '"';
+}
+
 class DebugLog : public ::testing::TestWithParam<LogCase> {};
 
 TEST_P(DebugLog, SinkReceivesTheLineDecoded) {
@@ -52,6 +56,8 @@ struct AssertCase {
     int line;
     const char* expected;
 };
+
+std::ostream& operator<<(std::ostream& os, const AssertCase& c) { return os << c.file; }
 
 class AssertReport : public ::testing::TestWithParam<AssertCase> {};
 

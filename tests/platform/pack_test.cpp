@@ -20,6 +20,10 @@ struct GbkCase {
     const char* utf8;  // null: not valid
 };
 
+std::ostream& operator<<(std::ostream& os, const GbkCase& c) {
+    return os << '"' << pt::escaped(c.gbk) << (c.utf8 ? "\" decodes" : "\" is refused");
+}
+
 class GbkToUtf8 : public ::testing::TestWithParam<GbkCase> {};
 
 TEST_P(GbkToUtf8, DecodesOrRefusesTheWholeString) {

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -38,6 +39,22 @@ inline std::vector<std::uint32_t> pixels(const ZSprite& s) {
     std::vector<std::uint32_t> out;
     for (int y = 0; y < s.GetHeight(); ++y)
         for (int x = 0; x < s.GetWidth(); ++x) out.push_back(s.GetPixel(x, y));
+    return out;
+}
+
+// `bytes` with every byte outside printable ASCII written as \xNN, for test
+// names and messages.
+inline std::string escaped(const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7F) {
+            out.push_back(char(c));
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
     return out;
 }
 

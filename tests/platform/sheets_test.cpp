@@ -53,6 +53,8 @@ struct Source {
     const char* path;
 };
 
+std::ostream& operator<<(std::ostream& os, const Source& s) { return os << s.name; }
+
 class Sheets : public ::testing::TestWithParam<std::tuple<Source, int>> {
 protected:
     void SetUp() override {

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <fstream>
+#include <ostream>
 
 namespace {
 
@@ -37,6 +38,10 @@ struct BlendCase {
     unsigned char alpha;
     std::uint32_t src, dst, expected;
 };
+
+std::ostream& operator<<(std::ostream& os, const BlendCase& c) {
+    return os << "alpha " << int(c.alpha) << std::hex << " src " << c.src << " dst " << c.dst;
+}
 
 class AlphaBlend : public ::testing::TestWithParam<BlendCase> {};
 
@@ -95,6 +100,8 @@ struct ClipCase {
     const char* what;
     long x, y, l, t, r, b;
 };
+
+std::ostream& operator<<(std::ostream& os, const ClipCase& c) { return os << c.what; }
 
 class Clipping : public ::testing::TestWithParam<ClipCase> {};
 
