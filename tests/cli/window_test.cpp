@@ -94,10 +94,13 @@ TEST_F(window_mode, pointer_raises_the_tile_and_a_click_prints_the_waits) {
     ASSERT_TRUE(xvfb.read_line(display)) << xvfb.err_so_far();
     display_env = "DISPLAY=:" + display;
 
+    // SDL's X11 driver opens a D-Bus connection whose library allocations
+    // live until the process ends, so a sanitizer build checks this child
+    // for leaks no further (the headless runs are checked in full).
     const std::string frame = dir + "/frame.png";
     clitest::Child tool(TILPET_CLI,
                         {"table", "--seed", kSeed, "--window", "--json", "--frames", "20000", "--out", frame},
-                        {display_env, "SDL_VIDEODRIVER=x11"});
+                        {display_env, "SDL_VIDEODRIVER=x11", "LSAN_OPTIONS=detect_leaks=0"});
     ASSERT_TRUE(tool.started());
     std::string line;
     ASSERT_TRUE(tool.read_line(line)) << tool.err_so_far();
