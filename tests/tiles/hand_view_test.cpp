@@ -117,6 +117,24 @@ TEST_F(HandView, EverySeatAndDrawTypeLaysOutItsRun) {
     }
 }
 
+// A client may derive from the hand view and draw it its own way; the
+// view's own calls and the client's go to the override.
+TEST_F(HandView, DrawCanBeOverridden) {
+    struct Framed final : HandTilpets {
+        int frames = 0;
+        void Draw() override {
+            ++frames;
+            HandTilpets::Draw();
+        }
+    };
+    Framed f;
+    Start(f, 0, _TILPET_DRAWTYPE_SELF);
+    HandTilpets& base = f;
+    base.Draw();
+    EXPECT_EQ(f.frames, 1);
+    EXPECT_EQ(Take().size(), 13u);
+}
+
 // Seat 3 laid face up: the array's last tile at the anchor, its first lowest.
 TEST_F(HandView, LeftSeatFaceUpStartsFromTheLastTile) {
     Hand h;
@@ -255,30 +273,34 @@ TEST_F(HandView, GetTilpetNumsResetsCountsOutOfRange) {
 }
 
 // The per-tile arrays are cleared on every change of hand and follow the
-// capacity: stores reach the last index of the new capacity.
+// capacity: stores reach the last index of the new capacity, also when it
+// grows past what any hand draws.
 TEST_F(HandView, SetTilpetLPClearsAndResizesThePerTileArrays) {
+    count = 4;
     Hand h;
-    Start(h, 0, _TILPET_DRAWTYPE_SELF, 14);
+    Start(h, 0, _TILPET_DRAWTYPE_SELF, 4);
     h.SetSelectType(3, true);
     h.SetCoverType(3, _TILPET_COVERINGTYPE_YELLOW);
 
-    std::vector<Tilpet> other = th::tiles("11122233344455z");
+    std::vector<Tilpet> other = th::tiles("1112223334445556677z");
     int other_count = 4;
-    h.SetTilpetLP(other.data(), &other_count, 14);
-    EXPECT_THAT(TakePlaced(), IsEmpty());
+    h.SetTilpetLP(other.data(), &other_count, 4);
     h.Draw();
     EXPECT_THAT(TakePlaced(), ElementsAre(face(100, 500, 0, other[0]), face(143, 500, 0, other[1]),
                                           face(186, 500, 0, other[2]), face(229, 500, 0, other[3])));
 
-    for (int capacity : {6, 12, 3}) {
+    for (int capacity : {6, 12, 3, 20}) {
         SCOPED_TRACE(capacity);
+        const int shown = capacity < 14 ? capacity : 14;
         h.SetSelectType(2, true);
-        other_count = capacity;
+        other_count = shown;
         h.SetTilpetLP(other.data(), &other_count, capacity);
-        EXPECT_EQ(Marks(h), Mark(capacity, -1, '.'));
+        EXPECT_EQ(Marks(h), Mark(shown, -1, '.'));
         h.SetSelectType(capacity - 1, true);
         h.SetCoverType(capacity - 1, _TILPET_COVERINGTYPE_BLACK);
-        EXPECT_EQ(Marks(h), Mark(capacity, capacity - 1, 'B'));
+        EXPECT_EQ(Marks(h), Mark(shown, capacity - 1, 'B'));
+        h.ClearUpSelect();
+        h.ClearCoverType();
     }
     EXPECT_THAT(TakeLog(), IsEmpty());
 }
