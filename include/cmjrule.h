@@ -46,8 +46,10 @@ static_assert(sizeof(_TingCardData) == 30, "ready record layout");
 static_assert(offsetof(_TingCardData, OutCard) == 2, "ready record layout");
 static_assert(offsetof(_TingCardData, InCard) == 16, "ready record layout");
 
-// Tiles the scratch hand holds: 13 concealed tiles and the new tile. Array
-// forms given more tiles than this are refused.
+// Tiles the scratch hand holds: 13 concealed tiles and the new tile. The
+// array forms that judge through the scratch hand (IsNormalHu, IsCanLine,
+// IsLine) refuse more tiles than this; the sorting, counting and removal
+// forms work on the caller's array in place and take any count.
 constexpr int MJRULE_SCRATCH_CAPACITY = 14;
 
 class TILPET_API CMJRule {
