@@ -47,15 +47,23 @@ bool holds(const Tilpet* card, int nums, Tilpet tile, int enough) {
 
 inline bool is_pung_entry(const _UserTilpetData* user, int k) { return user->ShowType[k] == SHOW_TYPE_PENG; }
 
-// The first concealed tile, in hand order, held exactly four times.
-const Tilpet* four_alike(CMJRule& rule, _UserTilpetData* user, int n) {
+// The first concealed tile, in hand order, held exactly four times: the
+// copies of every tile byte are counted in one pass instead of once per
+// tile.
+const Tilpet* four_alike(const _UserTilpetData* user, int n) {
+    if (n < 4) return nullptr;
+    unsigned char copies[256] = {};
+    for (int i = 0; i < n; ++i) ++copies[tile_byte(user->HandCard[i])];
     for (int i = 0; i < n; ++i)
-        if (rule.SameCardNums(user->HandCard, n, user->HandCard[i]) == 4) return &user->HandCard[i];
+        if (copies[tile_byte(user->HandCard[i])] == 4) return &user->HandCard[i];
     return nullptr;
 }
 
 // The first concealed tile, in hand order, that equals a pung entry.
 const Tilpet* extends_pung(const _UserTilpetData* user, int n) {
+    bool any = false;
+    for (int k = 0; k < kMeldEntries; ++k) any |= is_pung_entry(user, k);
+    if (!any) return nullptr;
     for (int i = 0; i < n; ++i)
         for (int k = 0; k < kMeldEntries; ++k)
             if (is_pung_entry(user, k) && user->ShowCard[k][0] == user->HandCard[i]) return &user->HandCard[i];
@@ -88,28 +96,24 @@ void CMJRule::GetEatCardRange(int* begin, int* end, Tilpet card) {
 }
 
 // The chow shapes the offered tile allows: a neighbour value counts only
-// inside the window of GetEatCardRange, so every probe stays within 0-8.
-// A tile beyond value 8 is no face of a suit and allows none.
+// inside the window of GetEatCardRange (values 0-8), so a concealed tile
+// beyond value 8 never counts. A tile beyond value 8 is no face of a suit
+// and allows none. One pass marks the values of the tile's color held.
 int CMJRule::EatCardType(_UserTilpetData* user, Tilpet card) {
-    if (record_count(user) < 0 || !is_suit(card) || card.value >= kSuitValues) return 0;
-    int begin = 0;
-    int end = 0;
-    GetEatCardRange(&begin, &end, card);
-    const int v = card.value;
-
-    // held[d] for the value v + d - 2; the offered value itself is not asked.
-    int held[5] = {};
-    Tilpet probe = card;
-    for (int value = begin; value <= end; ++value) {
-        if (value == v) continue;
-        probe.value = static_cast<unsigned char>(value);
-        held[value - v + 2] = SameCardNums(user, probe);
+    const int n = record_count(user);
+    if (n < 0 || !is_suit(card) || card.value >= kSuitValues) return 0;
+    unsigned held = 0;
+    for (int i = 0; i < n; ++i) {
+        const Tilpet t = user->HandCard[i];
+        held |= (t.color == card.color ? 1u : 0u) << t.value;
     }
+    const int v = card.value;
+    auto has = [held, v](int d) { return v + d >= 0 && v + d < kSuitValues && (held >> (v + d) & 1u) != 0; };
 
     int shapes = 0;
-    if (held[0] > 0 && held[1] > 0) shapes += EAT_TYPE_HIGH;
-    if (held[1] > 0 && held[3] > 0) shapes += EAT_TYPE_MIDDLE;
-    if (held[3] > 0 && held[4] > 0) shapes += EAT_TYPE_LOW;
+    if (has(-2) && has(-1)) shapes += EAT_TYPE_HIGH;
+    if (has(-1) && has(+1)) shapes += EAT_TYPE_MIDDLE;
+    if (has(+1) && has(+2)) shapes += EAT_TYPE_LOW;
     return shapes;
 }
 
@@ -146,7 +150,7 @@ GANG_TYPE CMJRule::IsCanGang(_UserTilpetData* user, Tilpet card, int flag, Tilpe
     }
     if (flag == 0) return GANG_TYPE_NULL;
 
-    if (const Tilpet* four = four_alike(*this, user, n)) {
+    if (const Tilpet* four = four_alike(user, n)) {
         *gangcard = *four;
         return GANG_TYPE_HAND;
     }
@@ -168,7 +172,7 @@ GANG_TYPE CMJRule::IsCanGang(_UserTilpetData* user, Tilpet card, int flag, Tilpe
 GANG_TYPE CMJRule::IsChiPengGang(_UserTilpetData* user, Tilpet* gangcard) {
     int n = record_count(user);
     if (n < 0) return GANG_TYPE_NULL;
-    if (const Tilpet* four = four_alike(*this, user, n)) {
+    if (const Tilpet* four = four_alike(user, n)) {
         *gangcard = *four;
         return GANG_TYPE_HAND;
     }

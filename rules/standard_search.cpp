@@ -1,5 +1,6 @@
 // The standard-hand search: a complete hand is one pair and any number of
 // sets, judged honours by count and each numbered suit by a greedy split.
+#include "fast_hand.h"
 #include "rule_internal.h"
 
 using namespace tilpet;
@@ -92,7 +93,12 @@ HU_TYPE judge(CMJRule& rule, Tilpet* hand, int& nums, Tilpet& jiang) {
 // The record form judges the concealed tiles plus the new tile, sorted;
 // with a TILE_COLOR_EMPTY new tile it judges the concealed tiles alone, in
 // their stored order (the hand is kept sorted by its owner).
+//
+// A hand of faces is judged from its row keys instead (fast_hand.h), with
+// the same answer and pair; the steps below judge the rest.
 HU_TYPE CMJRule::IsNormalHu(_UserTilpetData* user, Tilpet newcard, Tilpet& jiang) {
+    const int judged = fast::is_normal_hu(user, newcard, jiang);
+    if (judged != fast::kNotHandled) return static_cast<HU_TYPE>(judged);
     jiang.color = TILE_COLOR_EMPTY;
     int n = record_count(user);
     if (n < 0) return HU_TYPE_NULL;

@@ -1,0 +1,173 @@
+// The rule operations answered from the row tables against the written
+// steps (reference_rules.cpp), on over a million seeded hands in an
+// optimised build: the bench's random and biased deals, and odd records
+// (melds, short or over-long hands, flowers and markers, fifth copies,
+// unsorted tiles) that the library must leave to its written steps. Every
+// result, out-parameter, list, ready record and hand record must match byte
+// for byte.
+#include "deals.h"
+#include "reference_rules.h"
+#include "scale.h"
+
+#include "cmjrule.h"
+#include "hands.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using bench::Deal;
+using bench::Kind;
+using bench::Rng;
+
+constexpr int kShards = 16;
+// Hands per shard and kind: 16 shards of 4 x 16384 hands, over a million in
+// all; a sixty-fourth of that where the loops run slowly.
+constexpr int kPerKind = engine_test::kFull ? 16384 : 256;
+
+std::string describe(const Deal& d) {
+    std::ostringstream s;
+    s << "n=" << d.user.HandCardNums << " hand=";
+    for (int i = 0; i < 13; ++i) s << std::hex << th::byte_of(d.user.HandCard[i]) << ' ';
+    s << "new=" << th::byte_of(d.newcard) << " melds=" << std::dec;
+    for (int k = 0; k < 4; ++k) s << d.user.ShowType[k] << ':' << std::hex << th::byte_of(d.user.ShowCard[k][0]) << std::dec << ' ';
+    return s.str();
+}
+
+Tilpet byte_tile(unsigned b) { return th::byte_tile(b & 0xFF); }
+
+// Mostly faces, often repeated, now and then any byte at all.
+Tilpet odd_tile(Rng& rng) {
+    const int roll = rng.below(100);
+    if (roll < 80) {
+        const int color = rng.below(4);
+        const int value = rng.below(4) == 0 ? rng.below(2) : rng.below(color == 3 ? 7 : 9);
+        return th::tile(color, value);
+    }
+    if (roll < 85) return byte_tile(0x55);
+    if (roll < 90) return byte_tile(0xAA);
+    return byte_tile(static_cast<unsigned>(rng.below(256)));
+}
+
+Deal odd_deal(Rng& rng) {
+    Deal d;
+    std::memset(static_cast<void*>(&d), 0, sizeof d);
+    const int roll = rng.below(10);
+    d.user.HandCardNums = roll < 7 ? rng.below(14) : rng.below(20) - 4;
+    for (auto& t : d.user.HandCard) t = odd_tile(rng);
+    if (rng.below(3) == 0)  // copies of the first tiles: four alike, fifth copies
+        for (int i = 4; i < 13; ++i) d.user.HandCard[i] = d.user.HandCard[i - 4 + rng.below(2)];
+    if (rng.below(3) != 0) CMJRule().SortingTilpets(&d.user);
+    d.newcard = rng.below(4) == 0 ? odd_tile(rng) : d.user.HandCard[rng.below(13)];
+    for (int k = 0; k < 4; ++k) {
+        if (rng.below(3) != 0) continue;
+        const int type = rng.below(7) - 1;
+        th::add_meld(d.user, k, type, odd_tile(rng));
+    }
+    return d;
+}
+
+class Comparison {
+public:
+    void check(const Deal& deal) {
+        ++hands_;
+        compare_wins(deal);
+        compare_classes(deal);
+        compare_searches(deal);
+        compare_claims(deal);
+    }
+    int hands() const { return hands_; }
+    int failures() const { return failures_; }
+    const std::string& text() const { return text_; }
+
+private:
+    void fail(const char* what, const Deal& d) {
+        if (failures_++ < 10) text_ += std::string(what) + ": " + describe(d) + "\n";
+    }
+    static bool same(const _UserTilpetData& a, const _UserTilpetData& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+    void compare_wins(const Deal& deal) {
+        for (Tilpet newcard : {deal.newcard, byte_tile(0xAA)}) {
+            Deal a = deal, b = deal;
+            if (lib_.CheckCardGroup(&a.user, newcard) != ref_.CheckCardGroup(&b.user, newcard)) fail("CheckCardGroup", deal);
+        }
+        Deal a = deal, b = deal;
+        Tilpet ja = byte_tile(0x70 | th::byte_of(deal.newcard)), jb = ja;
+        if (lib_.IsNormalHu(&a.user, deal.newcard, ja) != ref_.IsNormalHu(&b.user, deal.newcard, jb) || ja != jb ||
+            !same(a.user, b.user))
+            fail("IsNormalHu", deal);
+    }
+
+    void compare_classes(const Deal& deal) {
+        Deal a = deal, b = deal;
+        if (lib_.GetHuType(&a.user, deal.newcard) != ref_.GetHuType(&b.user, deal.newcard)) fail("GetHuType", deal);
+        for (int dorvan = 0; dorvan < 2; ++dorvan) {
+            HU_TYPE la[6], lb[6];
+            for (int i = 0; i < 6; ++i) la[i] = lb[i] = static_cast<HU_TYPE>(0x7E);
+            HU_TYPE* pa = la;
+            HU_TYPE* pb = lb;
+            Tilpet ja = byte_tile(0x91), jb = ja;
+            const int ra = dorvan ? lib_.GetHuTypeDorvan(&a.user, deal.newcard, pa, ja)
+                                  : lib_.GetHuType(&a.user, deal.newcard, pa, ja);
+            const int rb = dorvan ? ref_.GetHuTypeDorvan(&b.user, deal.newcard, pb, jb)
+                                  : ref_.GetHuType(&b.user, deal.newcard, pb, jb);
+            if (ra != rb || std::memcmp(la, lb, sizeof la) != 0 || ja != jb || pa != la || !same(a.user, b.user))
+                fail(dorvan ? "GetHuTypeDorvan" : "GetHuType list", deal);
+        }
+    }
+
+    void compare_searches(const Deal& deal) {
+        for (int discard = 0; discard < 2; ++discard) {
+            Deal a = deal, b = deal;
+            _TingCardData ta, tb;
+            std::memset(static_cast<void*>(&ta), 0xA5, sizeof ta);
+            std::memset(static_cast<void*>(&tb), 0xA5, sizeof tb);
+            const int ra = discard ? lib_.CheckTingCard(&a.user, &ta, deal.newcard) : lib_.CheckTingCard(&a.user, &ta);
+            const int rb = discard ? ref_.CheckTingCard(&b.user, &tb, deal.newcard) : ref_.CheckTingCard(&b.user, &tb);
+            if (ra != rb || std::memcmp(&ta, &tb, sizeof ta) != 0 || !same(a.user, b.user))
+                fail(discard ? "CheckTingCard discard" : "CheckTingCard wait", deal);
+        }
+    }
+
+    void compare_claims(const Deal& deal) {
+        for (int flag = 0; flag < 2; ++flag) {
+            Deal a = deal, b = deal;
+            Tilpet ga = byte_tile(0xEE), gb = ga;
+            if (lib_.IsCanGang(&a.user, deal.newcard, flag, &ga) != ref_.IsCanGang(&b.user, deal.newcard, flag, &gb) ||
+                ga != gb)
+                fail("IsCanGang", deal);
+        }
+        Deal a = deal, b = deal;
+        Tilpet ga = byte_tile(0xEE), gb = ga;
+        if (lib_.IsChiPengGang(&a.user, &ga) != ref_.IsChiPengGang(&b.user, &gb) || ga != gb) fail("IsChiPengGang", deal);
+        if (lib_.EatCardType(&a.user, deal.newcard) != ref_.EatCardType(&b.user, deal.newcard)) fail("EatCardType", deal);
+    }
+
+    CMJRule lib_;
+    ref::Rule ref_;
+    int hands_ = 0;
+    int failures_ = 0;
+    std::string text_;
+};
+
+class equivalence : public ::testing::TestWithParam<int> {};
+
+}  // namespace
+
+TEST_P(equivalence, table_driven_answers_equal_the_written_steps) {
+    const std::uint64_t seed = 0xE0E0u * 1000 + static_cast<std::uint64_t>(GetParam());
+    Comparison cmp;
+    for (Kind kind : {Kind::biased14, Kind::random14, Kind::biased13})
+        for (const Deal& d : bench::deal(kind, kPerKind, seed * 7 + static_cast<std::uint64_t>(kind))) cmp.check(d);
+    Rng rng(seed);
+    for (int i = 0; i < kPerKind; ++i) cmp.check(odd_deal(rng));
+    EXPECT_EQ(cmp.failures(), 0) << cmp.text();
+    EXPECT_EQ(cmp.hands(), 4 * kPerKind);
+}
+
+INSTANTIATE_TEST_SUITE_P(shard, equivalence, ::testing::Range(0, kShards));
