@@ -5,7 +5,7 @@
 
 #include <gmock/gmock.h>
 
-#include <memory>
+#include <optional>
 
 namespace {
 
@@ -351,7 +351,11 @@ TEST_F(HandView, AssertionTexts) {
 // sheets: it draws what its source drew, keeps its own selections, and
 // outlives its source.
 TEST_F(HandView, CopiesOwnTheirArraysAndSheets) {
-    auto source = std::make_unique<Hand>();
+    // A final type: destroying a view of the non-final class in place draws
+    // a warning from some compilers.
+    struct Boxed final : HandTilpets {};
+    std::optional<Boxed> source;
+    source.emplace();
     Start(*source, 0, _TILPET_DRAWTYPE_SELF);
     source->SetSelectType(2, true);
     source->SetCoverType(5, _TILPET_COVERINGTYPE_BLACK);
