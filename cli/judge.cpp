@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace cli {
 namespace {
@@ -18,8 +19,6 @@ Tilpet no_tile() {
     t.value = 0;
     return t;
 }
-
-bool same_tile(Tilpet a, Tilpet b) { return a == b; }
 
 // The kinds of a list form, up to its terminator (at most the array).
 Json kind_list(const HU_TYPE* kinds, int capacity) {
@@ -135,17 +134,6 @@ const char* gang_name(int kind) {
 
 Json tile_or_null(Tilpet t) { return notation::is_face(t) ? Json(format_tile(t)) : Json(); }
 
-std::vector<Tilpet> waits_after(const _TingCardData& ting, Tilpet discard) {
-    std::vector<Tilpet> out;
-    const int kept = clamp_list(std::min<int>(ting.OutCardNums, ting.InCardNums));
-    for (int k = 0; k < kept; ++k) {
-        if (!same_tile(ting.OutCard[k], discard)) continue;
-        const Tilpet w = ting.InCard[k];
-        if (std::none_of(out.begin(), out.end(), [&](Tilpet x) { return same_tile(x, w); })) out.push_back(w);
-    }
-    return out;
-}
-
 _UserTilpetData make_record(const notation::Hand& hand) {
     _UserTilpetData rec;
     std::memset(static_cast<void*>(&rec), 0, sizeof rec);
@@ -245,91 +233,95 @@ std::string win_text(const Json& w) {
     return s;
 }
 
+std::string melds_text(const Json& melds) {
+    std::string s;
+    for (const auto& m : melds)
+        s += (s.empty() ? "" : ", ") + m["kind"].get<std::string>() + " " + m["tiles"].get<std::string>();
+    return s.empty() ? "none" : s;
+}
+
+std::string kong_text(const Json& kong) {
+    if (kong["kind"] == "none") return "none";
+    return kong["kind"].get<std::string>() + " " + kong["tile"].get<std::string>();
+}
+
+std::string claims_text(const Json& c) {
+    std::string chow = yn(c["chow"]);
+    std::string shapes;
+    for (const auto& s : c["chow_shapes"]) shapes += (shapes.empty() ? "" : " ") + s["chow"].get<std::string>();
+    if (!shapes.empty()) chow += " (" + shapes + ")";
+    return "chow " + chow + ", pung " + yn(c["pung"]) + ", kong " + c["kong"].get<std::string>();
+}
+
+// The discard search's pairs grouped by discard, each wait once.
+std::string discards_text(const Json& d) {
+    if (d["count"].get<int>() == 0) return "no discard leaves the hand ready";
+    std::vector<std::pair<std::string, std::vector<std::string>>> groups;
+    for (const auto& pr : d["pairs"]) {
+        const std::string tile = pr["discard"].get<std::string>();
+        const std::string wait = pr["wait"].get<std::string>();
+        auto g = std::find_if(groups.begin(), groups.end(), [&](const auto& e) { return e.first == tile; });
+        if (g == groups.end()) g = groups.insert(groups.end(), {tile, {}});
+        if (std::find(g->second.begin(), g->second.end(), wait) == g->second.end()) g->second.push_back(wait);
+    }
+    std::string s = recorded(d["count"].get<int>(), d["pairs"].size()) + ":";
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        s += (i ? "; " : " ") + groups[i].first + " waits";
+        for (const auto& w : groups[i].second) s += " " + w;
+    }
+    return s;
+}
+
+// The wait search's tiles, each once.
+std::string waits_text(const Json& w) {
+    if (w["count"].get<int>() == 0) return "not ready";
+    std::vector<std::string> distinct;
+    for (const auto& t : w["tiles"])
+        if (std::find(distinct.begin(), distinct.end(), t.get<std::string>()) == distinct.end())
+            distinct.push_back(t.get<std::string>());
+    std::string s = recorded(w["count"].get<int>(), w["tiles"].size()) + ":";
+    for (const auto& t : distinct) s += " " + t;
+    return s;
+}
+
+std::string with_new_tile_text(const Json& j) {
+    std::string out = line("new tile", j["new"].get<std::string>());
+    const auto& c = j["complete"];
+    out += line("complete", "suit table " + yn(c["suit_table"]) + ", search " + yn(c["search"]) +
+                                (c["pair"].is_null() ? "" : " (pair " + c["pair"].get<std::string>() + ")"));
+    const auto& w = j["win"];
+    out += line("win", "single kind " + w["kind"].get<std::string>());
+    out += line("", "standard: " + win_text(w["standard"]));
+    out += line("", "Dorvan:   " + win_text(w["dorvan"]));
+    const auto& p = j["patterns"];
+    out += line("patterns", "thirteen orphans " + yn(p["card13"]) + ", seven pairs " + yn(p["7double"]) +
+                                ", knitted " + yn(p["bukao"]) + ", three identical chows " + yn(p["yisesantongshun"]));
+    const auto& f = j["fans"];
+    out += line("fans", "one suit " + yn(f["qingyise"]) + ", all pungs " + yn(f["pengpenghu"]) + ", all 2-5-8 " +
+                            yn(f["jiangjianghu"]) + ", single tile paired " + yn(f["quanqiuren"]));
+    out += line("claims", claims_text(j["claims"]));
+    out += line("own kong", kong_text(j["own_kong"]));
+    out += line("discards", discards_text(j["discards"]));
+    return out;
+}
+
 }  // namespace
 
 std::string judge_text(const Json& j) {
-    std::string out;
-    out += line("hand", j["hand"].get<std::string>() + "  (" + std::to_string(j["concealed"].get<int>()) +
-                            " concealed)");
-    std::string melds;
-    for (const auto& m : j["melds"]) {
-        if (!melds.empty()) melds += ", ";
-        melds += m["kind"].get<std::string>() + " " + m["tiles"].get<std::string>();
-    }
-    out += line("melds", melds.empty() ? "none" : melds);
-
-    const auto& kong = j["own_kong"];
-    const std::string kong_text =
-        kong["kind"] == "none" ? "none" : kong["kind"].get<std::string>() + " " + kong["tile"].get<std::string>();
-
+    std::string out = line("hand", j["hand"].get<std::string>() + "  (" +
+                                       std::to_string(j["concealed"].get<int>()) + " concealed)");
+    out += line("melds", melds_text(j["melds"]));
     if (!j["new"].is_null()) {
-        out += line("new tile", j["new"].get<std::string>());
-        const auto& c = j["complete"];
-        out += line("complete", "suit table " + yn(c["suit_table"]) + ", search " + yn(c["search"]) +
-                                    (c["pair"].is_null() ? "" : " (pair " + c["pair"].get<std::string>() + ")"));
-        const auto& w = j["win"];
-        out += line("win", "single kind " + w["kind"].get<std::string>());
-        out += line("", "standard: " + win_text(w["standard"]));
-        out += line("", "Dorvan:   " + win_text(w["dorvan"]));
-        const auto& p = j["patterns"];
-        out += line("patterns", "thirteen orphans " + yn(p["card13"]) + ", seven pairs " + yn(p["7double"]) +
-                                    ", knitted " + yn(p["bukao"]) + ", three identical chows " +
-                                    yn(p["yisesantongshun"]));
-        const auto& f = j["fans"];
-        out += line("fans", "one suit " + yn(f["qingyise"]) + ", all pungs " + yn(f["pengpenghu"]) +
-                                ", all 2-5-8 " + yn(f["jiangjianghu"]) + ", single tile paired " +
-                                yn(f["quanqiuren"]));
-        const auto& cl = j["claims"];
-        std::string chow = yn(cl["chow"]);
-        std::string shapes;
-        for (const auto& s : cl["chow_shapes"]) shapes += (shapes.empty() ? "" : " ") + s["chow"].get<std::string>();
-        if (!shapes.empty()) chow += " (" + shapes + ")";
-        out += line("claims", "chow " + chow + ", pung " + yn(cl["pung"]) + ", kong " +
-                                  cl["kong"].get<std::string>());
-        out += line("own kong", kong_text);
-        const auto& d = j["discards"];
-        std::string ds;
-        if (d["count"].get<int>() == 0) {
-            ds = "no discard leaves the hand ready";
-        } else {
-            // Grouped by discard, each wait once.
-            std::vector<std::pair<std::string, std::vector<std::string>>> groups;
-            for (const auto& pr : d["pairs"]) {
-                const std::string out_tile = pr["discard"].get<std::string>();
-                const std::string wait = pr["wait"].get<std::string>();
-                auto g = std::find_if(groups.begin(), groups.end(), [&](const auto& e) { return e.first == out_tile; });
-                if (g == groups.end()) g = groups.insert(groups.end(), {out_tile, {}});
-                if (std::find(g->second.begin(), g->second.end(), wait) == g->second.end()) g->second.push_back(wait);
-            }
-            ds = recorded(d["count"].get<int>(), d["pairs"].size()) + ":";
-            for (std::size_t i = 0; i < groups.size(); ++i) {
-                ds += (i ? "; " : " ") + groups[i].first + " waits";
-                for (const auto& w : groups[i].second) ds += " " + w;
-            }
-        }
-        out += line("discards", ds);
+        out += with_new_tile_text(j);
     } else {
         out += line("new tile", "none");
-        out += line("own kong", kong_text);
-        const auto& w = j["waits"];
-        std::string ws;
-        if (w["count"].get<int>() == 0) {
-            ws = "not ready";
-        } else {
-            std::vector<std::string> distinct;
-            for (const auto& t : w["tiles"])
-                if (std::find(distinct.begin(), distinct.end(), t.get<std::string>()) == distinct.end())
-                    distinct.push_back(t.get<std::string>());
-            ws = recorded(w["count"].get<int>(), w["tiles"].size()) + ":";
-            for (const auto& t : distinct) ws += " " + t;
-        }
-        out += line("waits", ws);
+        out += line("own kong", kong_text(j["own_kong"]));
+        out += line("waits", waits_text(j["waits"]));
     }
     if (j.contains("opening")) {
         const auto& o = j["opening"];
         out += line("opening", "four of a kind " + yn(o["sixi"]) + ", no 2-5-8 " + yn(o["banban"]) +
-                                   ", a suit missing " + yn(o["queyise"]) + ", two triplets " +
-                                   yn(o["liuliushun"]));
+                                   ", a suit missing " + yn(o["queyise"]) + ", two triplets " + yn(o["liuliushun"]));
     }
     return out;
 }

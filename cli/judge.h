@@ -32,10 +32,6 @@ const char* gang_name(int kind);  // "discard", "drawn", ...; "none" for GANG_TY
 // A tile in notation, or null when it is no face (a marker).
 Json tile_or_null(Tilpet t);
 
-// The distinct waits of a discard in the discard search's result (only the
-// pairs the record kept), in the order first recorded.
-std::vector<Tilpet> waits_after(const _TingCardData& ting, Tilpet discard);
-
 }  // namespace cli
 
 #endif  // TILPET_CLI_JUDGE_H

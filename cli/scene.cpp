@@ -55,7 +55,8 @@ Scene::~Scene() { release(); }
 
 void Scene::release() {
     for (SeatViews& s : m_seats) {
-        s.hand.reset();
+        s.hand.Release();
+        s.has_hand = false;
         s.melds.clear();
         s.rows.clear();
         s.wall[0].reset();
@@ -96,10 +97,10 @@ void Scene::lay_hand(int seat) {
     // The winner lays the hand down face up; the others stand theirs.
     const unsigned char type =
         (m_game->winner == seat && seat != 0) ? _TILPET_DRAWTYPE_VIEW : _TILPET_DRAWTYPE_SELF;
-    v.hand = std::make_unique<HandTilpets>();
-    v.hand->Init(v.tiles, &v.count, 14, point(0, 0), m_graph, type, seat == 0 ? kLift : 0,
+    v.has_hand = true;
+    v.hand.Init(v.tiles, &v.count, 14, point(0, 0), m_graph, type, seat == 0 ? kLift : 0,
                  static_cast<unsigned char>(seat), m_pack);
-    const long hand_len = v.hand->GetAllTilpetLength();
+    const long hand_len = v.hand.GetAllTilpetLength();
 
     std::vector<long> meld_lens;
     for (int k = 0; k < 4; ++k) {
@@ -148,7 +149,7 @@ void Scene::lay_hand(int seat) {
         if (!v.melds.empty()) at += kGap - kMeldGap;
     }
     const tagPOINT hp = on_axis(seat, at, hand_across);
-    v.hand->SetPlace(hp.x, hp.y);
+    v.hand.SetPlace(hp.x, hp.y);
     at += hand_len;
     if (!melds_first) {
         at += kGap;
@@ -226,7 +227,7 @@ void Scene::draw() {
     }
     for (SeatViews& v : m_seats) {
         for (auto& m : v.melds) m->Draw();
-        if (v.hand) v.hand->Draw();
+        if (v.has_hand) v.hand.Draw();
     }
 }
 

@@ -34,7 +34,7 @@ public:
     // Fills the felt and draws every view.
     void draw();
     // The local player's hand view, which serves the mouse.
-    HandTilpets& local_hand() { return *m_seats[0].hand; }
+    HandTilpets& local_hand() { return m_seats[0].hand; }
     // The tiles the local hand view shows (concealed, then the drawn tile).
     const Tilpet* local_tiles() const { return m_seats[0].tiles; }
     int local_count() const { return m_seats[0].count; }
@@ -50,7 +50,9 @@ private:
     struct SeatViews {
         Tilpet tiles[14] = {};
         int count = 0;
-        std::unique_ptr<HandTilpets> hand;
+        // Held in place: the view has a virtual Draw and a plain destructor.
+        HandTilpets hand;
+        bool has_hand = false;
         std::vector<std::unique_ptr<PlayTilpets>> melds;
         Tilpet discards[kRows * kRowPlaces] = {};
         int row_counts[kRows] = {};

@@ -163,15 +163,17 @@ TEST_F(table_command, runtime_failures_exit_1) {
     std::filesystem::create_directory(empty_pack);
     struct Case {
         std::vector<std::string> args;
+        std::vector<std::string> env;
         const char* err_has;
     };
     const Case cases[] = {
-        {{"table", "--pack", path("missing"), "--out", path("x.png")}, "cannot open the resource pack"},
-        {{"table", "--pack", empty_pack, "--out", path("x.png")}, "lacks a tile sheet"},
-        {{"table", "--seed", "1", "--out", path("no/such/dir/x.png")}, "cannot write"},
+        {{"table", "--pack", path("missing"), "--out", path("x.png")}, {}, "cannot open the resource pack"},
+        {{"table", "--pack", empty_pack, "--out", path("x.png")}, {}, "lacks a tile sheet"},
+        {{"table", "--seed", "1", "--out", path("no/such/dir/x.png")}, {}, "cannot write"},
+        {{"table", "--window", "--frames", "1"}, {"SDL_VIDEODRIVER=no-such-driver"}, "cannot open a window"},
     };
     for (const Case& c : cases) {
-        const clitest::Result r = clitest::tilpet(c.args);
+        const clitest::Result r = clitest::tilpet(c.args, c.env);
         EXPECT_EQ(r.code, 1) << c.err_has;
         EXPECT_NE(r.err.find(c.err_has), std::string::npos) << r.err;
     }
