@@ -58,10 +58,21 @@ public:
     }
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
+    // A child still running is asked to end (so that a server such as Xvfb
+    // removes its lock files) and killed if it does not within a second.
     ~Child() {
         if (m_pid > 0 && !m_reaped) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
+            kill(m_pid, SIGTERM);
+            for (int i = 0; i < 50 && !m_reaped; ++i) {
+                if (waitpid(m_pid, nullptr, WNOHANG) == m_pid)
+                    m_reaped = true;
+                else
+                    usleep(20000);
+            }
+            if (!m_reaped) {
+                kill(m_pid, SIGKILL);
+                waitpid(m_pid, nullptr, 0);
+            }
         }
         if (m_out >= 0) close(m_out);
         if (m_err >= 0) close(m_err);
