@@ -50,6 +50,17 @@ constexpr std::array<Increment, 256> kIncrement = [] {
     return table;
 }();
 
+// The digit sum of a key below 5^9, three base-5 digits at a time.
+constexpr std::array<unsigned char, 125> kTripleSum = [] {
+    std::array<unsigned char, 125> table{};
+    for (int k = 0; k < 125; ++k) table[k] = static_cast<unsigned char>(k % 5 + k / 5 % 5 + k / 25);
+    return table;
+}();
+
+inline unsigned digit_sum(std::uint32_t key) {
+    return kTripleSum[key % 125] + kTripleSum[key / 125 % 125] + kTripleSum[key / 15625];
+}
+
 struct Hand {
     std::uint32_t key[kRows];
     unsigned total[kRows];
@@ -67,10 +78,11 @@ public:
         for (int i = 0; i < n; ++i) add(tiles[i]);
     }
 
-    // False when a tile was no face or a fifth copy made a key carry: a
-    // carry lowers the digit sum by 4, which the total mod 3 then shows (a
-    // row of 14 tiles holds at most two carries), and a carry out of the
-    // top digit leaves the key beyond the table.
+    // False when a tile was no face or a fifth copy made a key carry. A
+    // carry lowers the digit sum by 4: one or two show in the sum mod 3,
+    // which the table holds; three (12 tiles or more in the row) do not, so
+    // such a row's digits are summed. A carry out of the top digit leaves
+    // the key beyond the table.
     bool finish(Hand& h) const {
 #if !defined(TILPET_ROW_TABLES)
         // Built without the generated tables: every hand is left to the
@@ -91,8 +103,10 @@ public:
         }
         if (h.key[kHonourRow] >= rows::kHonourKeys) return false;
         h.entry[kHonourRow] = rows::honours(h.key[kHonourRow]);
-        for (int r = 0; r < kRows; ++r)
+        for (int r = 0; r < kRows; ++r) {
             if (rows::mod3(h.entry[r]) != h.total[r] % 3) return false;
+            if (h.total[r] >= 12 && digit_sum(h.key[r]) != h.total[r]) return false;
+        }
         return true;
 #endif
     }

@@ -1,5 +1,6 @@
 // Ready-hand detection: which discard leaves the hand ready, and what a
 // ready hand waits for. Every candidate is judged by the suit-table check.
+#include "fast_hand.h"
 #include "rule_internal.h"
 
 using namespace tilpet;
@@ -63,7 +64,13 @@ int CMJRule::CheckTHCard(_UserTilpetData* user, _TingCardData* ting, Tilpet* inc
 // come from the concealed tiles only, never from the new tile, and repeats
 // are recorded. The discard is put back before the next position, so the
 // hand is as it was on return. Returns every success, listed or not.
+//
+// For a hand of faces the same record is worked out from the waits of each
+// distinct discard (fast_hand.h), without writing the hand; the loops below
+// run for the rest.
 int CMJRule::CheckTingCard(_UserTilpetData* user, _TingCardData* ting, Tilpet newcard) {
+    const int searched = fast::discard_search(user, ting, newcard);
+    if (searched != fast::kNotHandled) return searched;
     const int n = record_count(user);
     if (n < 0) return 0;
     clear(ting);
@@ -91,7 +98,12 @@ int CMJRule::CheckTingCard(_UserTilpetData* user, _TingCardData* ting, Tilpet ne
 // one more concealed tile; it is handed to the suit-table check as the new
 // tile, which counts it alike, so HandCard (full with 13 tiles) is never
 // written. Repeats are recorded. Returns every success, listed or not.
+//
+// For a hand of faces the record is worked out from the hand's waits
+// (fast_hand.h).
 int CMJRule::CheckTingCard(_UserTilpetData* user, _TingCardData* ting) {
+    const int searched = fast::wait_search(user, ting);
+    if (searched != fast::kNotHandled) return searched;
     const int n = record_count(user);
     if (n < 0) return 0;
     clear(ting);

@@ -21,10 +21,11 @@
 //               that value, 14 accepted with no pair, 15 refused (a single,
 //               or two pairs).
 //
-// A hand of at most 14 tiles counted into a key by adding 5^v per tile can
-// hold no more than two fifth copies in a row; each carries into the next
-// digit and lowers the digit sum by 4, so the sum mod 3 no longer matches
-// the row's tile total: comparing the two (bits 9-10) detects a fifth copy.
+// Counting a hand into keys by adding 5^v per tile, a fifth copy carries
+// into the next digit and lowers the digit sum by 4. With at most 14 tiles
+// a row holds at most three carries; one or two leave the sum mod 3 (bits
+// 9-10) different from the row's tile total mod 3, three need a row of 12
+// tiles or more, whose digits a reader sums.
 #ifndef TILPET_ROW_TABLES_H
 #define TILPET_ROW_TABLES_H
 

@@ -5,6 +5,7 @@
 // any tile a set or the pair lacks. CheckCardGroup always starts with none, so
 // the library judges natural tiles only; the wildcard arithmetic below serves
 // clients that call the row checks directly.
+#include "fast_hand.h"
 #include "rule_internal.h"
 
 using namespace tilpet;
@@ -54,8 +55,12 @@ bool count_tile(char (&table)[kRows][kColumns], Tilpet t) {
 
 // Complete when the four rows pass, honours first, then colours 2, 1, 0, and
 // exactly one of them supplied the pair. The melds play no part. The
-// TILE_COLOR_NONE new tile stands for "no extra tile".
+// TILE_COLOR_NONE new tile stands for "no extra tile". A hand of faces is
+// judged from its row keys (fast_hand.h) with the same answer; the steps
+// below judge the rest.
 HU_TYPE CMJRule::CheckCardGroup(_UserTilpetData* user, Tilpet newcard) {
+    const int judged = fast::check_card_group(user, newcard);
+    if (judged != fast::kNotHandled) return static_cast<HU_TYPE>(judged);
     const int n = record_count(user);
     if (n < 0) return HU_TYPE_NULL;
 

@@ -171,3 +171,45 @@ TEST_P(equivalence, table_driven_answers_equal_the_written_steps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(shard, equivalence, ::testing::Range(0, kShards));
+
+// Hands no deal produces, where counting into keys could go wrong: many
+// copies of one tile (a fifth copy carries into the next digit, twelve or
+// more tiles of a row can hide three carries), tiles beyond their kind, and
+// markers. The written steps refuse or judge them; the library must agree.
+TEST(equivalence_cases, piles_of_copies_strangers_and_markers) {
+    struct Case {
+        const char* hand;
+        const char* newcard;
+    } const cases[] = {
+        {"8p1111122222222s", "2s"},  // 5 + 8 copies: three carries once a 2s is added
+        {"2222222222222m", "2m"},    // fourteen copies
+        {"1111111111111z", "1z"},
+        {"1112345678999m", "9m"},    // nine gates, a fourth 9
+        {"1112345678999m", "1m"},
+        {"1122333344445m", "3m"},    // a fifth 3 completes 123 345 ... only if counted
+        {"12333345m11p678s", "3m"},
+        {"12333345m11p679s", "8s"},
+        {"11112222333m44z", "4z"},
+        {"1111z2222z3333z44z", "4z"},  // not 13 tiles: the record holds only 13
+        {"123m456p789s11z", "0x55"},   // the TILE_COLOR_EMPTY new tile
+        {"123m456p789s11z", "0xAA"},   // the TILE_COLOR_NONE new tile
+        {"123m456p789s1z", "0x93"},    // an honour beyond value 6
+        {"123m456p789s11z", "0x90"},   // a suit value beyond 8
+        {"123m456p789s1f", "1f"},      // flowers
+    };
+    Comparison cmp;
+    for (const Case& c : cases) {
+        std::vector<Tilpet> tiles = th::tiles(c.hand);
+        if (tiles.size() > 13) tiles.resize(13);
+        Deal d;
+        std::memset(static_cast<void*>(&d), 0, sizeof d);
+        for (std::size_t i = 0; i < tiles.size(); ++i) d.user.HandCard[i] = tiles[i];
+        d.user.HandCardNums = static_cast<int>(tiles.size());
+        d.newcard = th::tile(c.newcard);
+        cmp.check(d);
+        Deal raised = d;  // the same tiles in a record that claims 14
+        raised.user.HandCardNums = 14;
+        cmp.check(raised);
+    }
+    EXPECT_EQ(cmp.failures(), 0) << cmp.text();
+}
