@@ -27,6 +27,8 @@ constexpr int kListCapacity = 14;
 // the lane).
 constexpr unsigned kStranger = 16;
 
+static_assert(rows::kWhole == 4u << rows::kMod3Shift, "the whole bit sits above the total mod 3");
+
 constexpr bool is_face(int color, int value) { return color < kHonourRow ? value <= 8 : color == kHonourRow && value <= 6; }
 
 struct Increment {
@@ -90,11 +92,9 @@ public:
         (void)h;
         return false;
 #else
-        const std::uint32_t lane[kRows] = {static_cast<std::uint32_t>(rows01_), static_cast<std::uint32_t>(rows01_ >> 32),
-                                           static_cast<std::uint32_t>(rows23_), static_cast<std::uint32_t>(rows23_ >> 32)};
         for (int r = 0; r < kRows; ++r) {
-            h.key[r] = lane[r] & 0xFFFFFF;
-            h.total[r] = lane[r] >> 24;
+            h.key[r] = key(r);
+            h.total[r] = total(r);
         }
         if (h.total[0] >= kStranger) return false;
         for (int r = 0; r < kHonourRow; ++r) {
@@ -111,7 +111,41 @@ public:
 #endif
     }
 
+    // The suit-table check alone, without filling a Hand: true when every
+    // row is whole for its own total (a carry shows as a different total
+    // mod 3, which fails too: a fifth copy is never complete) and exactly
+    // one row holds the pair. `handled` turns false for a stranger tile or
+    // a key beyond the tables, which the written steps judge.
+    bool complete(bool& handled) const {
+#if !defined(TILPET_ROW_TABLES)
+        handled = false;
+        return false;
+#else
+        const unsigned t0 = total(0), t1 = total(1), t2 = total(2), t3 = total(3);
+        const std::uint32_t k0 = key(0), k1 = key(1), k2 = key(2), k3 = key(3);
+        handled = t0 < kStranger && k0 < rows::kNumberedKeys && k1 < rows::kNumberedKeys &&
+                  k2 < rows::kNumberedKeys && k3 < rows::kHonourKeys;
+        if (!handled) return false;
+        const bool whole = row_whole(rows::numbered(k0), t0) & row_whole(rows::numbered(k1), t1) &
+                           row_whole(rows::numbered(k2), t2) & row_whole(rows::honours(k3), t3);
+        if (!whole) return false;
+        if ((t0 | t1 | t2 | t3) >= 12 && (digit_sum(k0) != t0 || digit_sum(k1) != t1 || digit_sum(k2) != t2 ||
+                                          digit_sum(k3) != t3))
+            return false;  // three carries hidden in a long row: a fifth copy
+        return (t0 % 3 == 2) + (t1 % 3 == 2) + (t2 % 3 == 2) + (t3 % 3 == 2) == 1;
+#endif
+    }
+
 private:
+    std::uint32_t lane(int r) const {
+        return static_cast<std::uint32_t>((r < 2 ? rows01_ : rows23_) >> (32 * (r & 1)));
+    }
+    std::uint32_t key(int r) const { return lane(r) & 0xFFFFFF; }
+    unsigned total(int r) const { return lane(r) >> 24; }
+    // Whole, for the total the entry was counted from: bits 9-11 of the
+    // entry are the total mod 3 and the whole bit.
+    static bool row_whole(unsigned e, unsigned total) { return (e >> rows::kMod3Shift & 7u) == (4u | total % 3); }
+
     std::uint64_t rows01_ = 0;
     std::uint64_t rows23_ = 0;
 };
@@ -349,9 +383,10 @@ int check_card_group(const _UserTilpetData* user, Tilpet newcard) noexcept {
     Counter c;
     c.add(user->HandCard, n);
     if (newcard.color != TILE_COLOR_NONE) c.add(newcard);
-    Hand h;
-    if (!c.finish(h)) return kNotHandled;
-    return complete(h) ? HU_TYPE_NORMAL : HU_TYPE_NULL;
+    bool handled = true;
+    const bool won = c.complete(handled);
+    if (!handled) return kNotHandled;
+    return won ? HU_TYPE_NORMAL : HU_TYPE_NULL;
 }
 
 int is_normal_hu(const _UserTilpetData* user, Tilpet newcard, Tilpet& jiang) noexcept {
