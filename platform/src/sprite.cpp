@@ -1,10 +1,11 @@
 // Sprites and their blits, and the blit trace.
 //
 // Every sprite holds a 32-bit XRGB surface (the back screen's format), so a
-// blit is a plain loop over rows of pixels. SDL's own blitter is not used:
-// its colour-keyed RLE path corrupts pixels when the alpha modulation of a
-// surface changes, and the blend mode state it needs per blit would have to
-// be set and reset around every call.
+// blit is a plain loop over rows of pixels (blit_kernels.h). SDL's own
+// blitter is not used: its colour-keyed RLE path corrupts pixels when the
+// alpha modulation of a surface changes, and the blend mode state it needs
+// per blit would have to be set and reset around every call.
+#include "blit_kernels.h"
 #include "internal.h"
 #include "zgraph.h"
 
@@ -16,8 +17,9 @@
 
 namespace {
 
-constexpr std::uint32_t kColourKey = 0xFF00FF;
-constexpr std::uint32_t kRgbMask = 0xFFFFFF;
+using zplatform::Block;
+using zplatform::kColourKey;
+using zplatform::kRgbMask;
 
 bool g_traceOn = false;
 std::vector<ZBlitRecord> g_trace;
@@ -67,46 +69,10 @@ std::uint32_t* row(SDL_Surface* s, int y) {
                                             static_cast<std::ptrdiff_t>(y) * s->pitch);
 }
 
-// Copies every pixel that is not the colour key. Four pixels at a time: the
-// keyed 43-pixel rows of a tile then cost about as much as copying them.
-void keyed_row(std::uint32_t* dst, const std::uint32_t* src, int n) {
-    int i = 0;
-#if defined(__GNUC__)
-    typedef std::uint32_t Quad __attribute__((vector_size(16)));
-    const Quad mask = {kRgbMask, kRgbMask, kRgbMask, kRgbMask};
-    const Quad key = {kColourKey, kColourKey, kColourKey, kColourKey};
-    for (; i + 4 <= n; i += 4) {
-        Quad s, d;
-        std::memcpy(&s, src + i, sizeof s);
-        std::memcpy(&d, dst + i, sizeof d);
-        Quad keyed = reinterpret_cast<Quad>((s & mask) == key);  // all ones where keyed
-        Quad out = (d & keyed) | (s & ~keyed);
-        std::memcpy(dst + i, &out, sizeof out);
-    }
-#endif
-    for (; i < n; ++i)
-        if ((src[i] & kRgbMask) != kColourKey) dst[i] = src[i];
-}
-
-// round(v / 255) for v in [0, 255 * 255].
-inline std::uint32_t div255(std::uint32_t v) {
-    v += 128;
-    return (v + (v >> 8)) >> 8;
-}
-
-void blended_row(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t alpha) {
-    const std::uint32_t keep = 255 - alpha;
-    for (int i = 0; i < n; ++i) {
-        std::uint32_t s = src[i];
-        if ((s & kRgbMask) == kColourKey) continue;
-        std::uint32_t d = dst[i];
-        std::uint32_t out = 0;
-        for (int shift = 0; shift < 24; shift += 8) {
-            std::uint32_t c = div255(((s >> shift) & 0xFF) * alpha + ((d >> shift) & 0xFF) * keep);
-            out |= c << shift;
-        }
-        dst[i] = out;
-    }
+// The best keyed copy for this processor, chosen once.
+void keyed_block(const Block& block) {
+    static const zplatform::KeyedBlock best = zplatform::best_keyed_block();
+    best(block);
 }
 
 void record(ZBlitCall call, const ZSprite* target, const ZSprite* sheet, long x, long y, long l,
@@ -172,23 +138,22 @@ void ZSprite::Blit(long x, long y, ZSprite* src, long l, long t, long r, long b,
     Span span;
     if (!clip(m_pSurface, src->m_pSurface, x, y, l, t, r, b, span)) return;
 
+    Block block{row(m_pSurface, span.dy) + span.dx, m_pSurface->pitch,
+                row(src->m_pSurface, span.sy) + span.sx, src->m_pSurface->pitch, span.w, span.h};
     // A sprite blitted onto itself may overlap: read from a copy of the rows.
     std::vector<std::uint32_t> copy;
     if (src == this) {
-        copy.resize(static_cast<std::size_t>(span.w) * span.h);
+        const std::size_t width = static_cast<std::size_t>(span.w);
+        copy.resize(width * span.h);
         for (int j = 0; j < span.h; ++j)
-            std::memcpy(&copy[static_cast<std::size_t>(j) * span.w],
-                        row(m_pSurface, span.sy + j) + span.sx, sizeof(std::uint32_t) * span.w);
+            std::memcpy(&copy[j * width], block.source(j), sizeof(std::uint32_t) * width);
+        block.from = copy.data();
+        block.from_pitch = static_cast<std::ptrdiff_t>(sizeof(std::uint32_t) * width);
     }
-    for (int j = 0; j < span.h; ++j) {
-        const std::uint32_t* s = copy.empty() ? row(src->m_pSurface, span.sy + j) + span.sx
-                                              : &copy[static_cast<std::size_t>(j) * span.w];
-        std::uint32_t* d = row(m_pSurface, span.dy + j) + span.dx;
-        if (alpha == 255) {
-            keyed_row(d, s, span.w);
-        } else {
-            blended_row(d, s, span.w, alpha);
-        }
+    if (alpha == 255) {
+        keyed_block(block);
+    } else {
+        zplatform::blended_block(block, alpha);
     }
 }
 
