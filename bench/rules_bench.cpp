@@ -42,7 +42,8 @@ void add(const char* op, const Set (&sets)[2], Call call) {
 }  // namespace
 
 void register_rule_benchmarks() {
-    add("CheckCardGroup", kFourteen, [](CMJRule& r, Deal& d) { return r.CheckCardGroup(&d.user, d.newcard); });
+    add("CheckCardGroup", kFourteen,
+        [](CMJRule& r, Deal& d) { return r.CheckCardGroup(&d.user, d.newcard); });
     add("IsNormalHu", kFourteen, [](CMJRule& r, Deal& d) {
         Tilpet jiang = d.newcard;
         return r.IsNormalHu(&d.user, d.newcard, jiang) + jiang.color;

@@ -74,7 +74,8 @@ std::string fourteen(const char* name, Kind kind, std::uint64_t seed, Hash& h) {
         h.add(&d.user, sizeof d.user);  // restored by the search
     }
     char line[160];
-    std::snprintf(line, sizeof line, "%s: complete %d, standard %d, ready after a discard %d, discard pairs %d of %d hands\n",
+    std::snprintf(line, sizeof line,
+                  "%s: complete %d, standard %d, ready after a discard %d, discard pairs %d of %d hands\n",
                   name, complete, normal, ready, discards, kHands);
     return line;
 }

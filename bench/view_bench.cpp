@@ -69,14 +69,15 @@ public:
             const unsigned char type = seat == 0 ? _TILPET_DRAWTYPE_SELF : _TILPET_DRAWTYPE_BACK;
             const unsigned char user = static_cast<unsigned char>(seat);
             const tagPOINT hand = kHand[seat], row = kDiscards[seat], wall = kWall[seat];
-            s.hand_view.Init(s.hand, &s.hand_count, 14, hand, &d.graph, type, seat == 0 ? 20 : 0, user, &d.pack);
+            s.hand_view.Init(s.hand, &s.hand_count, 14, hand, &d.graph, type, seat == 0 ? 20 : 0, user,
+                             &d.pack);
             s.discard_view.Init(s.discards, &s.discard_count, 10, row, &d.graph, user, &d.pack);
             for (int k = 0; k < 2 && melded; ++k)
-                s.meld_view[k].Init(s.meld[k], &s.meld_count[k], at(kMeld[seat].x + 60 * k, kMeld[seat].y), &d.graph,
-                                    user, false, &d.pack);
+                s.meld_view[k].Init(s.meld[k], &s.meld_count[k], at(kMeld[seat].x + 60 * k, kMeld[seat].y),
+                                    &d.graph, user, false, &d.pack);
             for (int layer = 0; layer < 2; ++layer)
-                s.wall_view[layer].Init(s.wall[layer].data(), &s.stacks, at(wall.x, wall.y - 8 * layer), &d.graph,
-                                        user, &d.pack);
+                s.wall_view[layer].Init(s.wall[layer].data(), &s.stacks, at(wall.x, wall.y - 8 * layer),
+                                        &d.graph, user, &d.pack);
         }
     }
 
@@ -134,9 +135,14 @@ void table_frame(benchmark::State& state) {
     }
 }
 
-// The local player's standing tile sheet, 43 x 70 cells.
+// The local player's standing tile sheet, 43 x 70 cells (its pack path in
+// code page 936).
+constexpr char kStandingSheet[] =
+    "Common\\Card\\\xd7\xd4\xbc\xba\xb5\xc4\xc5\xc6-\xca\xfa"
+    "43-70.png";
+
 ZSprite* standing_sheet(Device& d) {
-    static ZSprite* sheet = d.graph.Load("Common\\Card\\\xd7\xd4\xbc\xba\xb5\xc4\xc5\xc6-\xca\xfa" "43-70.png", 0, &d.pack);
+    static ZSprite* sheet = d.graph.Load(kStandingSheet, 0, &d.pack);
     return sheet;
 }
 
@@ -166,7 +172,8 @@ void memcpy_rows(benchmark::State& state) {
     for (auto _ : state) {
         const auto* src = static_cast<const unsigned char*>(from->pixels) + 43 * 4;
         auto* dst = static_cast<unsigned char*>(to->pixels) + 300 * to->pitch + 300 * 4;
-        for (int row = 0; row < 70; ++row) std::memcpy(dst + row * to->pitch, src + row * from->pitch, 43 * 4);
+        for (int row = 0; row < 70; ++row)
+            std::memcpy(dst + row * to->pitch, src + row * from->pitch, 43 * 4);
         benchmark::ClobberMemory();
     }
 }

@@ -29,7 +29,9 @@ constexpr unsigned kStranger = 16;
 
 static_assert(rows::kWhole == 4u << rows::kMod3Shift, "the whole bit sits above the total mod 3");
 
-constexpr bool is_face(int color, int value) { return color < kHonourRow ? value <= 8 : color == kHonourRow && value <= 6; }
+constexpr bool is_face(int color, int value) {
+    return color < kHonourRow ? value <= 8 : color == kHonourRow && value <= 6;
+}
 
 struct Increment {
     std::uint64_t rows01;
@@ -129,8 +131,8 @@ public:
         const bool whole = row_whole(rows::numbered(k0), t0) & row_whole(rows::numbered(k1), t1) &
                            row_whole(rows::numbered(k2), t2) & row_whole(rows::honours(k3), t3);
         if (!whole) return false;
-        if ((t0 | t1 | t2 | t3) >= 12 && (digit_sum(k0) != t0 || digit_sum(k1) != t1 || digit_sum(k2) != t2 ||
-                                          digit_sum(k3) != t3))
+        if ((t0 | t1 | t2 | t3) >= 12 &&
+            (digit_sum(k0) != t0 || digit_sum(k1) != t1 || digit_sum(k2) != t2 || digit_sum(k3) != t3))
             return false;  // three carries hidden in a long row: a fifth copy
         return (t0 % 3 == 2) + (t1 % 3 == 2) + (t2 % 3 == 2) + (t3 % 3 == 2) == 1;
 #endif
@@ -144,7 +146,9 @@ private:
     unsigned total(int r) const { return lane(r) >> 24; }
     // Whole, for the total the entry was counted from: bits 9-11 of the
     // entry are the total mod 3 and the whole bit.
-    static bool row_whole(unsigned e, unsigned total) { return (e >> rows::kMod3Shift & 7u) == (4u | total % 3); }
+    static bool row_whole(unsigned e, unsigned total) {
+        return (e >> rows::kMod3Shift & 7u) == (4u | total % 3);
+    }
 
     std::uint64_t rows01_ = 0;
     std::uint64_t rows23_ = 0;
@@ -173,7 +177,9 @@ bool complete(const Hand& h) {
     return pairs == 1;
 }
 
-inline bool reported_pair(Tilpet t) { return t.color == kHonourRow || t.value == 1 || t.value == 4 || t.value == 7; }
+inline bool reported_pair(Tilpet t) {
+    return t.color == kHonourRow || t.value == 1 || t.value == 4 || t.value == 7;
+}
 
 // The standard-hand search, `jiang` already marked TILE_COLOR_EMPTY. The
 // honours pass by their counts (four alike as a set); each numbered row
@@ -261,7 +267,7 @@ Shape shape(const Hand& h) {
 }
 
 struct Melds {
-    bool any = false;     // an entry in use (ShowType above 0)
+    bool any = false;  // an entry in use (ShowType above 0)
     bool chow = false;
     bool all_258 = true;  // no chow, and every first tile a numbered 2, 5 or 8
     unsigned colors = 0;  // of the first tiles of the entries in use
@@ -276,7 +282,8 @@ Melds melds(const _UserTilpetData* user) {
         m.any = true;
         m.chow |= type == SHOW_TYPE_CHI;
         m.colors |= 1u << first.color;
-        m.all_258 &= type != SHOW_TYPE_CHI && first.color <= 2 && (first.value == 1 || first.value == 4 || first.value == 7);
+        m.all_258 &= type != SHOW_TYPE_CHI && first.color <= 2 &&
+                     (first.value == 1 || first.value == 4 || first.value == 7);
     }
     return m;
 }
@@ -448,7 +455,8 @@ int hu_type_dorvan(const _UserTilpetData* user, Tilpet newcard, HU_TYPE* typelis
             }
         }
     }
-    if (one_suit(h, m) && (kinds.found() || ask_standard(h, jiang) == HU_TYPE_NORMAL)) kinds.add(HU_TYPE_QINGYISE);
+    if (one_suit(h, m) && (kinds.found() || ask_standard(h, jiang) == HU_TYPE_NORMAL))
+        kinds.add(HU_TYPE_QINGYISE);
     if (kinds.found()) return kinds.publish(typelist);
     if (ask_standard(h, jiang) != HU_TYPE_NORMAL) return 0;
     kinds.add(HU_TYPE_NORMAL);
@@ -504,7 +512,8 @@ int discard_search(const _UserTilpetData* user, _TingCardData* ting, Tilpet newc
     unsigned char near[kRows][16] = {};
     for (int j = 0; j < n; ++j) {
         const Tilpet t = hand[j];
-        for (unsigned bits = around(t.value); bits != 0; bits &= bits - 1) ++near[t.color][__builtin_ctz(bits)];
+        for (unsigned bits = around(t.value); bits != 0; bits &= bits - 1)
+            ++near[t.color][__builtin_ctz(bits)];
     }
 
     Recorder rec(ting);
@@ -531,7 +540,8 @@ int discard_search(const _UserTilpetData* user, _TingCardData* ting, Tilpet newc
         }
         int hits = __builtin_popcount(found_from(w, latest)) - __builtin_popcount(found_from(w, d));
         for (int r = 0; r < kRows; ++r)
-            for (unsigned bits = row_waits(w, r); bits != 0; bits &= bits - 1) hits += near[r][__builtin_ctz(bits)];
+            for (unsigned bits = row_waits(w, r); bits != 0; bits &= bits - 1)
+                hits += near[r][__builtin_ctz(bits)];
         found += hits;
 
         if (rec.full() || hits == 0) continue;

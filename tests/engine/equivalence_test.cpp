@@ -35,7 +35,8 @@ std::string describe(const Deal& d) {
     s << "n=" << d.user.HandCardNums << " hand=";
     for (int i = 0; i < 13; ++i) s << std::hex << th::byte_of(d.user.HandCard[i]) << ' ';
     s << "new=" << th::byte_of(d.newcard) << " melds=" << std::dec;
-    for (int k = 0; k < 4; ++k) s << d.user.ShowType[k] << ':' << std::hex << th::byte_of(d.user.ShowCard[k][0]) << std::dec << ' ';
+    for (int k = 0; k < 4; ++k)
+        s << d.user.ShowType[k] << ':' << std::hex << th::byte_of(d.user.ShowCard[k][0]) << std::dec << ' ';
     return s.str();
 }
 
@@ -89,23 +90,27 @@ private:
     void fail(const char* what, const Deal& d) {
         if (failures_++ < 10) text_ += std::string(what) + ": " + describe(d) + "\n";
     }
-    static bool same(const _UserTilpetData& a, const _UserTilpetData& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+    static bool same(const _UserTilpetData& a, const _UserTilpetData& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    }
 
     void compare_wins(const Deal& deal) {
         for (Tilpet newcard : {deal.newcard, byte_tile(0xAA)}) {
             Deal a = deal, b = deal;
-            if (lib_.CheckCardGroup(&a.user, newcard) != ref_.CheckCardGroup(&b.user, newcard)) fail("CheckCardGroup", deal);
+            if (lib_.CheckCardGroup(&a.user, newcard) != ref_.CheckCardGroup(&b.user, newcard))
+                fail("CheckCardGroup", deal);
         }
         Deal a = deal, b = deal;
         Tilpet ja = byte_tile(0x70 | th::byte_of(deal.newcard)), jb = ja;
-        if (lib_.IsNormalHu(&a.user, deal.newcard, ja) != ref_.IsNormalHu(&b.user, deal.newcard, jb) || ja != jb ||
-            !same(a.user, b.user))
+        if (lib_.IsNormalHu(&a.user, deal.newcard, ja) != ref_.IsNormalHu(&b.user, deal.newcard, jb) ||
+            ja != jb || !same(a.user, b.user))
             fail("IsNormalHu", deal);
     }
 
     void compare_classes(const Deal& deal) {
         Deal a = deal, b = deal;
-        if (lib_.GetHuType(&a.user, deal.newcard) != ref_.GetHuType(&b.user, deal.newcard)) fail("GetHuType", deal);
+        if (lib_.GetHuType(&a.user, deal.newcard) != ref_.GetHuType(&b.user, deal.newcard))
+            fail("GetHuType", deal);
         for (int dorvan = 0; dorvan < 2; ++dorvan) {
             HU_TYPE la[6], lb[6];
             for (int i = 0; i < 6; ++i) la[i] = lb[i] = static_cast<HU_TYPE>(0x7E);
@@ -116,7 +121,8 @@ private:
                                   : lib_.GetHuType(&a.user, deal.newcard, pa, ja);
             const int rb = dorvan ? ref_.GetHuTypeDorvan(&b.user, deal.newcard, pb, jb)
                                   : ref_.GetHuType(&b.user, deal.newcard, pb, jb);
-            if (ra != rb || std::memcmp(la, lb, sizeof la) != 0 || ja != jb || pa != la || !same(a.user, b.user))
+            if (ra != rb || std::memcmp(la, lb, sizeof la) != 0 || ja != jb || pa != la ||
+                !same(a.user, b.user))
                 fail(dorvan ? "GetHuTypeDorvan" : "GetHuType list", deal);
         }
     }
@@ -127,8 +133,10 @@ private:
             _TingCardData ta, tb;
             std::memset(static_cast<void*>(&ta), 0xA5, sizeof ta);
             std::memset(static_cast<void*>(&tb), 0xA5, sizeof tb);
-            const int ra = discard ? lib_.CheckTingCard(&a.user, &ta, deal.newcard) : lib_.CheckTingCard(&a.user, &ta);
-            const int rb = discard ? ref_.CheckTingCard(&b.user, &tb, deal.newcard) : ref_.CheckTingCard(&b.user, &tb);
+            const int ra =
+                discard ? lib_.CheckTingCard(&a.user, &ta, deal.newcard) : lib_.CheckTingCard(&a.user, &ta);
+            const int rb =
+                discard ? ref_.CheckTingCard(&b.user, &tb, deal.newcard) : ref_.CheckTingCard(&b.user, &tb);
             if (ra != rb || std::memcmp(&ta, &tb, sizeof ta) != 0 || !same(a.user, b.user))
                 fail(discard ? "CheckTingCard discard" : "CheckTingCard wait", deal);
         }
@@ -138,14 +146,17 @@ private:
         for (int flag = 0; flag < 2; ++flag) {
             Deal a = deal, b = deal;
             Tilpet ga = byte_tile(0xEE), gb = ga;
-            if (lib_.IsCanGang(&a.user, deal.newcard, flag, &ga) != ref_.IsCanGang(&b.user, deal.newcard, flag, &gb) ||
+            if (lib_.IsCanGang(&a.user, deal.newcard, flag, &ga) !=
+                    ref_.IsCanGang(&b.user, deal.newcard, flag, &gb) ||
                 ga != gb)
                 fail("IsCanGang", deal);
         }
         Deal a = deal, b = deal;
         Tilpet ga = byte_tile(0xEE), gb = ga;
-        if (lib_.IsChiPengGang(&a.user, &ga) != ref_.IsChiPengGang(&b.user, &gb) || ga != gb) fail("IsChiPengGang", deal);
-        if (lib_.EatCardType(&a.user, deal.newcard) != ref_.EatCardType(&b.user, deal.newcard)) fail("EatCardType", deal);
+        if (lib_.IsChiPengGang(&a.user, &ga) != ref_.IsChiPengGang(&b.user, &gb) || ga != gb)
+            fail("IsChiPengGang", deal);
+        if (lib_.EatCardType(&a.user, deal.newcard) != ref_.EatCardType(&b.user, deal.newcard))
+            fail("EatCardType", deal);
     }
 
     CMJRule lib_;
@@ -163,7 +174,8 @@ TEST_P(equivalence, table_driven_answers_equal_the_written_steps) {
     const std::uint64_t seed = 0xE0E0u * 1000 + static_cast<std::uint64_t>(GetParam());
     Comparison cmp;
     for (Kind kind : {Kind::biased14, Kind::random14, Kind::biased13})
-        for (const Deal& d : bench::deal(kind, kPerKind, seed * 7 + static_cast<std::uint64_t>(kind))) cmp.check(d);
+        for (const Deal& d : bench::deal(kind, kPerKind, seed * 7 + static_cast<std::uint64_t>(kind)))
+            cmp.check(d);
     Rng rng(seed);
     for (int i = 0; i < kPerKind; ++i) cmp.check(odd_deal(rng));
     EXPECT_EQ(cmp.failures(), 0) << cmp.text();
@@ -183,13 +195,10 @@ TEST(equivalence_cases, piles_of_copies_strangers_and_markers) {
     } const cases[] = {
         {"8p1111122222222s", "2s"},  // 5 + 8 copies: three carries once a 2s is added
         {"2222222222222m", "2m"},    // fourteen copies
-        {"1111111111111z", "1z"},
-        {"1112345678999m", "9m"},    // nine gates, a fourth 9
-        {"1112345678999m", "1m"},
-        {"1122333344445m", "3m"},    // a fifth 3 completes 123 345 ... only if counted
-        {"12333345m11p678s", "3m"},
-        {"12333345m11p679s", "8s"},
-        {"11112222333m44z", "4z"},
+        {"1111111111111z", "1z"},     {"1112345678999m", "9m"},  // nine gates, a fourth 9
+        {"1112345678999m", "1m"},     {"1122333344445m", "3m"},  // a fifth 3 completes 123 345 ... only if
+                                                                 // counted
+        {"12333345m11p678s", "3m"},   {"12333345m11p679s", "8s"}, {"11112222333m44z", "4z"},
         {"1111z2222z3333z44z", "4z"},  // not 13 tiles: the record holds only 13
         {"123m456p789s11z", "0x55"},   // the TILE_COLOR_EMPTY new tile
         {"123m456p789s11z", "0xAA"},   // the TILE_COLOR_NONE new tile

@@ -152,7 +152,8 @@ const Tilpet* four_alike(Rule& rule, _UserTilpetData* user, int n) {
 const Tilpet* extends_pung(const _UserTilpetData* user, int n) {
     for (int i = 0; i < n; ++i)
         for (int k = 0; k < 4; ++k)
-            if (is_pung_entry(user, k) && user->ShowCard[k][0] == user->HandCard[i]) return &user->HandCard[i];
+            if (is_pung_entry(user, k) && user->ShowCard[k][0] == user->HandCard[i])
+                return &user->HandCard[i];
     return nullptr;
 }
 
@@ -280,10 +281,12 @@ HU_TYPE Rule::CheckCardGroup(_UserTilpetData* user, Tilpet newcard) {
         if (!count_tile(cardbuff, user->HandCard[i])) return HU_TYPE_NULL;
     if (newcard.color != TILE_COLOR_NONE && !count_tile(cardbuff, newcard)) return HU_TYPE_NULL;
 
-    if (!CheckDoubleNoOrderGroup(cardbuff[kHonourRow], kColumns, &richcardnum, &doubleflag)) return HU_TYPE_NULL;
+    if (!CheckDoubleNoOrderGroup(cardbuff[kHonourRow], kColumns, &richcardnum, &doubleflag))
+        return HU_TYPE_NULL;
     for (int row = kHonourRow - 1; row >= 0; --row) {
-        const int ok = doubleflag > 0 ? CheckNoDoubleOrderGroup(cardbuff[row], kColumns, &richcardnum, &doubleflag)
-                                      : CheckOneDoubleOrderGroup(cardbuff[row], kColumns, &richcardnum, &doubleflag);
+        const int ok = doubleflag > 0
+                           ? CheckNoDoubleOrderGroup(cardbuff[row], kColumns, &richcardnum, &doubleflag)
+                           : CheckOneDoubleOrderGroup(cardbuff[row], kColumns, &richcardnum, &doubleflag);
         if (!ok) return HU_TYPE_NULL;
     }
     const bool complete = doubleflag > 0 ? richcardnum % 3 == 0 : richcardnum % 3 == 2;
@@ -707,7 +710,8 @@ int Rule::GetHuTypeDorvan(_UserTilpetData* user, Tilpet newcard, HU_TYPE*& typel
 
 // ---- ready searches ----
 
-int Rule::CheckTHCard(_UserTilpetData* user, _TingCardData* ting, Tilpet newcard, Tilpet* outcard, Tilpet* incard) {
+int Rule::CheckTHCard(_UserTilpetData* user, _TingCardData* ting, Tilpet newcard, Tilpet* outcard,
+                      Tilpet* incard) {
     if (CheckCardGroup(user, newcard) == HU_TYPE_NULL) return 0;
     append_in(ting, *incard);
     append_out(ting, *outcard);

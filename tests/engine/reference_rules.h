@@ -40,7 +40,8 @@ public:
     // Ready searches.
     int CheckTingCard(_UserTilpetData* user, _TingCardData* ting, Tilpet newcard);
     int CheckTingCard(_UserTilpetData* user, _TingCardData* ting);
-    int CheckTHCard(_UserTilpetData* user, _TingCardData* ting, Tilpet newcard, Tilpet* outcard, Tilpet* incard);
+    int CheckTHCard(_UserTilpetData* user, _TingCardData* ting, Tilpet newcard, Tilpet* outcard,
+                    Tilpet* incard);
 
     // Claims.
     GANG_TYPE IsCanGang(_UserTilpetData* user, Tilpet card, int flag, Tilpet* gangcard);

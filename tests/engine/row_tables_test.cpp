@@ -178,7 +178,8 @@ TEST(row_tables, honour_rows_equal_the_written_row_check_and_standard_search) {
             const bool normal = rule.IsNormalHu(hand.data(), row.total, jiang) == HU_TYPE_NORMAL;
             if (normal != (field != rows::kNoPair)) bad.add(at + ": accepted alone");
             const bool honour_pair = normal && jiang.color == 3;
-            if (honour_pair != (field <= 6) || (honour_pair && jiang.value != field)) bad.add(at + ": honour pair");
+            if (honour_pair != (field <= 6) || (honour_pair && jiang.value != field))
+                bad.add(at + ": honour pair");
         } else if (row.total % 3 == 0 && row.total <= 12) {
             hand.insert(hand.end(), pair55.begin(), pair55.end());
             Tilpet jiang = th::tile("0x00");
