@@ -5,6 +5,7 @@
 #include "zgraph.h"
 
 #include <cstddef>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -93,6 +94,16 @@ int seat_size(const int (&table)[kSeats], unsigned char seat) {
 int overlap(unsigned char seat, unsigned char kind) {
     if (seat >= kSeats || kind < _TILPET_DRAWTYPE_SELF || kind > _TILPET_DRAWTYPE_BACK) return 0;
     return TilpetOverlap[seat][kind - 1];
+}
+
+// The length n x (size - overlap) + overlap of a run of n tiles. Worked out
+// in 64 bits and saturated, so a client's wild count gives a wild length,
+// never an overflow.
+int run_length(long long n, int size, int o) {
+    long long length = n * (size - o) + o;
+    if (length > INT_MAX) return INT_MAX;
+    if (length < INT_MIN) return INT_MIN;
+    return static_cast<int>(length);
 }
 
 // Runs of seats 1 and 3 go down the screen, those of seats 0 and 2 across.
@@ -491,7 +502,7 @@ int HandTilpets::GetAllTilpetLength() const {
     int n = count_of(m_pTilpetNums);
     if (n == 0) return 0;
     int size = runs_down(m_DrawTilpet.GetUserType()) ? GetHeigth() : GetWidth();
-    return n * (size - Overlap()) + Overlap();
+    return run_length(n, size, Overlap());
 }
 
 // The count Draw and MouseMove act on: 1 to 14 tiles, and never more than
@@ -630,7 +641,8 @@ int OutTilpets::Step() const {
 }
 
 int OutTilpets::Run(int n) const {
-    return n * Step() + overlap(m_DrawTilpet.GetUserType(), _TILPET_DRAWTYPE_VIEW);
+    int o = overlap(m_DrawTilpet.GetUserType(), _TILPET_DRAWTYPE_VIEW);
+    return run_length(n, Step() + o, o);
 }
 
 int OutTilpets::GetMaxTilpetLength() const { return Run(m_iRowNums); }
@@ -711,8 +723,7 @@ int PlayTilpets::GetAllTilpetLength() const {
     if (n == 0) return 0;
     if (n > 3) n = 3;
     unsigned char seat = m_DrawTilpet.GetUserType();
-    int o = overlap(seat, _TILPET_DRAWTYPE_VIEW);
-    return n * ((runs_down(seat) ? GetHeigth() : GetWidth()) - o) + o;
+    return run_length(n, runs_down(seat) ? GetHeigth() : GetWidth(), overlap(seat, _TILPET_DRAWTYPE_VIEW));
 }
 
 // Places 0 to 2 lie side by side; every later place is the stacked one over

@@ -191,3 +191,34 @@ TEST_F(Bounds, TileBytesOutsideTheGrid) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lengths of runs a client's wild count asks for saturate instead of
+// overflowing: a row of INT_MIN places is as long as INT_MIN allows, a row of
+// INT_MAX places as long as INT_MAX allows.
+TEST_F(Bounds, LengthsOfWildCountsSaturate) {
+    std::vector<Tilpet> tiles = th::tiles("1234m");
+    int count = 4;
+    OutTilpets out;
+    out.Init(tiles.data(), &count, INT_MIN, pt(0, 0), &graph, 0, &pack);
+    EXPECT_EQ(out.GetMaxTilpetLength(), INT_MIN);
+    out.SetTilpetLP(tiles.data(), &count, INT_MAX);
+    EXPECT_EQ(out.GetMaxTilpetLength(), INT_MAX);
+    out.SetTilpetLP(tiles.data(), &count, 6);
+    EXPECT_EQ(out.GetMaxTilpetLength(), 163);
+    count = INT_MIN;
+    EXPECT_EQ(out.GetAllTilpetLength(), INT_MIN);
+
+    int meld_count = INT_MIN;
+    PlayTilpets meld;
+    meld.Init(tiles.data(), &meld_count, pt(0, 0), &graph, 0, false, &pack);
+    EXPECT_EQ(meld.GetAllTilpetLength(), INT_MIN);
+
+    int hand_count = INT_MAX;
+    Hand h;
+    h.Init(tiles.data(), &hand_count, 14, pt(0, 0), &graph, _TILPET_DRAWTYPE_SELF, 20, 0, &pack);
+    EXPECT_EQ(h.GetAllTilpetLength(), INT_MAX);
+}
+
+}  // namespace
