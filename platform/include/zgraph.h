@@ -27,7 +27,9 @@ class CUnPackFile;
 // of a source (magenta, 0xFF00FF) is never drawn.
 class ZPLATFORM_API ZSprite {
 public:
-    // Takes ownership of `surface` (converted to 32-bit XRGB if needed).
+    // Takes ownership of `surface`, converted to 32-bit XRGB if needed (an
+    // image's pixels that are more transparent than opaque become the colour
+    // key). A null surface makes an empty sprite that blits nothing.
     explicit ZSprite(SDL_Surface* surface, const char* name = "");
     ~ZSprite();
     ZSprite(const ZSprite&) = delete;
