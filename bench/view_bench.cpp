@@ -13,6 +13,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace bench {
 
@@ -127,7 +128,7 @@ void table_frame(benchmark::State& state) {
     // One traced frame first: the blits a frame makes, shown beside the time.
     ZBlitTraceEnable(true);
     table.draw();
-    state.counters["blits"] = static_cast<double>(ZBlitTrace().size());
+    state.SetLabel(std::to_string(ZBlitTrace().size()) + " blits");
     ZBlitTraceEnable(false);
     for (auto _ : state) {
         table.draw();
