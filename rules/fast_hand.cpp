@@ -128,8 +128,8 @@ public:
         handled = t0 < kStranger && k0 < rows::kNumberedKeys && k1 < rows::kNumberedKeys &&
                   k2 < rows::kNumberedKeys && k3 < rows::kHonourKeys;
         if (!handled) return false;
-        const bool whole = row_whole(rows::numbered(k0), t0) & row_whole(rows::numbered(k1), t1) &
-                           row_whole(rows::numbered(k2), t2) & row_whole(rows::honours(k3), t3);
+        const unsigned whole = row_whole(rows::numbered(k0), t0) & row_whole(rows::numbered(k1), t1) &
+                               row_whole(rows::numbered(k2), t2) & row_whole(rows::honours(k3), t3);
         if (!whole) return false;
         if ((t0 | t1 | t2 | t3) >= 12 &&
             (digit_sum(k0) != t0 || digit_sum(k1) != t1 || digit_sum(k2) != t2 || digit_sum(k3) != t3))
@@ -144,10 +144,11 @@ private:
     }
     std::uint32_t key(int r) const { return lane(r) & 0xFFFFFF; }
     unsigned total(int r) const { return lane(r) >> 24; }
-    // Whole, for the total the entry was counted from: bits 9-11 of the
-    // entry are the total mod 3 and the whole bit.
-    static bool row_whole(unsigned e, unsigned total) {
-        return (e >> rows::kMod3Shift & 7u) == (4u | total % 3);
+    // 1 when whole for the total the entry was counted from (bits 9-11 of
+    // the entry are the total mod 3 and the whole bit), else 0; combined
+    // with & so that the four lookups need no branch between them.
+    static unsigned row_whole(unsigned e, unsigned total) {
+        return (e >> rows::kMod3Shift & 7u) == (4u | total % 3) ? 1u : 0u;
     }
 
     std::uint64_t rows01_ = 0;
