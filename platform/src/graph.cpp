@@ -92,7 +92,16 @@ ZSprite* ZGraph::Load(const char* path, unsigned long /*flags*/, CUnPackFile* pa
     std::string name;
     SDL_RWops* file = pack->OpenRW(path, &name);
     if (!file) return nullptr;  // the pack has said why
-    SDL_Surface* image = IMG_Load_RW(file, 1);
+    // Sheets are PNG files. Only the PNG decoder is ever handed a pack's
+    // bytes: the other decoders SDL_image would pick by sniffing (SVG, XCF,
+    // TGA, ...) stay out of reach of a damaged or hostile pack.
+    if (!IMG_isPNG(file)) {
+        SDL_RWclose(file);
+        zplatform::set_error("%s is not a PNG image", name.c_str());
+        return nullptr;
+    }
+    SDL_Surface* image = IMG_LoadPNG_RW(file);
+    SDL_RWclose(file);
     if (!image) {
         zplatform::set_error("%s is not a readable image: %s", name.c_str(), IMG_GetError());
         return nullptr;

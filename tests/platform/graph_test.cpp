@@ -92,6 +92,24 @@ TEST_F(Loading, FailsOnAFileThatIsNotAnImage) {
     EXPECT_EQ(graph.GetSpriteNums(), 0);
 }
 
+// Only PNG bytes reach an image decoder: a damaged SVG (whose decoder leaks)
+// or a valid BMP under a sheet's name is refused as not a PNG.
+TEST_F(Loading, DecodesOnlyPngFiles) {
+    pt::ScratchDir dir;
+    dir.write("svg.png", std::string("<svg\x9d\0", 6));
+    SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_NE(small, nullptr);
+    ASSERT_EQ(SDL_SaveBMP(small, (dir.path() / "bmp.png").string().c_str()), 0);
+    SDL_FreeSurface(small);
+    CUnPackFile other;
+    ASSERT_TRUE(other.Open(dir.path().string().c_str()));
+    for (const char* name : {"svg.png", "bmp.png"}) {
+        EXPECT_EQ(graph.Load(name, 1, &other), nullptr) << name;
+        EXPECT_NE(std::string(ZGetError()).find("not a PNG"), std::string::npos) << ZGetError();
+    }
+    EXPECT_EQ(graph.GetSpriteNums(), 0);
+}
+
 TEST(Graph, WindowShowsTheBackScreenAndQuitsVideoWithTheDevice) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
