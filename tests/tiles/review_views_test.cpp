@@ -247,10 +247,10 @@ TEST_F(Review, SeatSettersOfEveryViewReportACodeOutsideTheTable) {
     check(wall, "wall");
 }
 
-// Release forgets only the wall's flags: the place count stays the
-// client's, so the row keeps its length (17 places in the bottom seat: 358)
-// while nothing is drawn.
-TEST_F(Review, DISABLED_WallKeepsItsPlaceCountAfterRelease) {
+// Release forgets the wall's flags and its place count alike: the view
+// reads nothing of the client's after Release, so a count the client has
+// freed meanwhile is never touched, and the row then has no places.
+TEST_F(Review, WallForgetsItsFlagsAndPlaceCountOnRelease) {
     bool have[17];
     for (bool& f : have) f = true;
     int places = 17;
@@ -260,9 +260,8 @@ TEST_F(Review, DISABLED_WallKeepsItsPlaceCountAfterRelease) {
     v.Release();
     v.Draw();
     EXPECT_THAT(Take(), IsEmpty());
-    EXPECT_EQ(v.GetAllLength(), 358);
     places = 10;
-    EXPECT_EQ(v.GetAllLength(), 10 * 21 + 1) << "read from the client's count at every call";
+    EXPECT_EQ(v.GetAllLength(), 1) << "no places: the overlap alone";
 }
 
 }  // namespace
