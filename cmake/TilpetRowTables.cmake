@@ -21,6 +21,3 @@ add_library(tilpet_rowtables OBJECT ${TILPET_ROW_TABLES_SOURCE})
 target_include_directories(tilpet_rowtables PRIVATE ${PROJECT_SOURCE_DIR}/rules)
 set_target_properties(tilpet_rowtables PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_sources(tilpet PRIVATE $<TARGET_OBJECTS:tilpet_rowtables>)
-# Without the tables the library still builds and judges every hand by the
-# written steps alone.
-target_compile_definitions(tilpet PRIVATE TILPET_ROW_TABLES=1)

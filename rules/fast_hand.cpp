@@ -88,12 +88,6 @@ public:
     // such a row's digits are summed. A carry out of the top digit leaves
     // the key beyond the table.
     bool finish(Hand& h) const {
-#if !defined(TILPET_ROW_TABLES)
-        // Built without the generated tables: every hand is left to the
-        // written steps.
-        (void)h;
-        return false;
-#else
         for (int r = 0; r < kRows; ++r) {
             h.key[r] = key(r);
             h.total[r] = total(r);
@@ -110,7 +104,6 @@ public:
             if (h.total[r] >= 12 && digit_sum(h.key[r]) != h.total[r]) return false;
         }
         return true;
-#endif
     }
 
     // The suit-table check alone, without filling a Hand: true when every
@@ -119,10 +112,6 @@ public:
     // one row holds the pair. `handled` turns false for a stranger tile or
     // a key beyond the tables, which the written steps judge.
     bool complete(bool& handled) const {
-#if !defined(TILPET_ROW_TABLES)
-        handled = false;
-        return false;
-#else
         const unsigned t0 = total(0), t1 = total(1), t2 = total(2), t3 = total(3);
         const std::uint32_t k0 = key(0), k1 = key(1), k2 = key(2), k3 = key(3);
         handled = t0 < kStranger && k0 < rows::kNumberedKeys && k1 < rows::kNumberedKeys &&
@@ -135,7 +124,6 @@ public:
             (digit_sum(k0) != t0 || digit_sum(k1) != t1 || digit_sum(k2) != t2 || digit_sum(k3) != t3))
             return false;  // three carries hidden in a long row: a fifth copy
         return (t0 % 3 == 2) + (t1 % 3 == 2) + (t2 % 3 == 2) + (t3 % 3 == 2) == 1;
-#endif
     }
 
 private:
@@ -157,13 +145,7 @@ private:
 
 // Only reached once finish() has accepted a hand.
 inline unsigned row_entry(int row, std::uint32_t key) {
-#if !defined(TILPET_ROW_TABLES)
-    (void)row;
-    (void)key;
-    return 0;
-#else
     return row == kHonourRow ? rows::honours(key) : rows::numbered(key);
-#endif
 }
 
 // ---- Complete hands -------------------------------------------------
