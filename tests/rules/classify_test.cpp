@@ -9,6 +9,13 @@
 #include <string>
 #include <vector>
 
+// g++ 12 at -O3 reports the vectors inside the static case table below as
+// "may be used uninitialized" on the path that unwinds a half-built table;
+// the table is built once, fully, before any test runs.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 using th::tile;
 
 namespace {
