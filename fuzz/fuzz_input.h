@@ -32,12 +32,6 @@ public:
         for (std::size_t i = 0; i < n; ++i) dst[i] = byte();
     }
 
-    std::int32_t raw_int() {
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v = v << 8 | byte();
-        return static_cast<std::int32_t>(v);
-    }
-
     // A count in [lo, hi] from one byte, or now and then one of the values
     // that break careless bounds checks.
     int count(int lo, int hi) {

@@ -9,7 +9,8 @@
 # touched. A crash, a failed check, a leak or a hang fails the run and the
 # path of the input that caused it is printed: copy it into
 # fuzz/findings/<name>/ (or, once mended, fuzz/corpus/<name>/).
-# FUZZ_WORK keeps the scratch directory (default: a fresh temporary one).
+# FUZZ_WORK names the scratch directory and keeps it (default: a fresh
+# temporary one, removed after a clean run).
 set -eu
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -71,4 +72,5 @@ if [ -n "$failed" ]; then
   echo "fuzz findings in:$failed"
   exit 1
 fi
+[ -n "${FUZZ_WORK:-}" ] || rm -rf "$WORK"
 echo "fuzz targets ran clean: $(echo "$TARGETS" | wc -w) targets, ${SECONDS_EACH}s each"
