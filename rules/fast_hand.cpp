@@ -110,7 +110,7 @@ public:
     // row is whole for its own total (a carry shows as a different total
     // mod 3, which fails too: a fifth copy is never complete) and exactly
     // one row holds the pair. `handled` turns false for a stranger tile or
-    // a key beyond the tables, which the written steps judge.
+    // a key beyond the tables, which the plain algorithms judge.
     bool complete(bool& handled) const {
         const unsigned t0 = total(0), t1 = total(1), t2 = total(2), t3 = total(3);
         const std::uint32_t k0 = key(0), k1 = key(1), k2 = key(2), k3 = key(3);
@@ -477,7 +477,7 @@ int wait_search(const _UserTilpetData* user, _TingCardData* ting) noexcept {
 // tiles less the discard plus the candidate, so its successes are the waits
 // of those 13 tiles (computed once per distinct discard) met by the
 // candidates of every base: the stored tiles, except at j == i, where the
-// written loop reads the latest candidate stored there: the discard itself
+// plain loop reads the latest candidate stored there: the discard itself
 // for i == 0, else the last candidate formed from the tile before it, one
 // value up unless that passes 8.
 int discard_search(const _UserTilpetData* user, _TingCardData* ting, Tilpet newcard) noexcept {

@@ -1,13 +1,13 @@
 // The fast paths of the rule engine: a hand is counted once into one key
-// per row, and the row tables (row_tables.h) say what the written searches
+// per row, and the row tables (row_tables.h) say what the plain searches
 // would find. Not installed.
 //
-// Each function answers exactly what the written steps answer, quirks
+// Each function answers exactly what the plain algorithms answer, quirks
 // included, for a hand of faces: numbered tiles of values 0-8 and honours
 // of values 0-6, no tile more than four times. For any other hand (a flower,
 // a marker, a value beyond its kind, a fifth copy) it returns kNotHandled
-// before touching anything, and the caller runs the written steps. None of
-// them allocates or uses the scratch hand; what the written steps leave in
+// before touching anything, and the caller runs the plain algorithms. None of
+// them allocates or uses the scratch hand; what the plain algorithms leave in
 // the scratch hand is no part of any result.
 #ifndef TILPET_FAST_HAND_H
 #define TILPET_FAST_HAND_H
@@ -30,7 +30,7 @@ int hu_type_list(const _UserTilpetData* user, Tilpet newcard, HU_TYPE* typelist,
 int hu_type_dorvan(const _UserTilpetData* user, Tilpet newcard, HU_TYPE* typelist, Tilpet& jiang) noexcept;
 
 // The ready searches: the number of successes, the record filled as the
-// written loops fill it (the hand itself is never written).
+// plain loops fill it (the hand itself is never written).
 int wait_search(const _UserTilpetData* user, _TingCardData* ting) noexcept;
 int discard_search(const _UserTilpetData* user, _TingCardData* ting, Tilpet newcard) noexcept;
 

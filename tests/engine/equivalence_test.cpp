@@ -2,7 +2,7 @@
 // steps (reference_rules.cpp), on over a million seeded hands in an
 // optimised build: the bench's random and biased deals, and odd records
 // (melds, short or over-long hands, flowers and markers, fifth copies,
-// unsorted tiles) that the library must leave to its written steps. Every
+// unsorted tiles) that the library must leave to its plain algorithms. Every
 // result, out-parameter, list, ready record and hand record must match byte
 // for byte.
 #include "deals.h"
@@ -170,7 +170,7 @@ class equivalence : public ::testing::TestWithParam<int> {};
 
 }  // namespace
 
-TEST_P(equivalence, table_driven_answers_equal_the_written_steps) {
+TEST_P(equivalence, table_driven_answers_equal_the_plain_algorithms) {
     const std::uint64_t seed = 0xE0E0u * 1000 + static_cast<std::uint64_t>(GetParam());
     Comparison cmp;
     for (Kind kind : {Kind::biased14, Kind::random14, Kind::biased13})
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(shard, equivalence, ::testing::Range(0, kShards));
 // Hands no deal produces, where counting into keys could go wrong: many
 // copies of one tile (a fifth copy carries into the next digit, twelve or
 // more tiles of a row can hide three carries), tiles beyond their kind, and
-// markers. The written steps refuse or judge them; the library must agree.
+// markers. The plain algorithms refuse or judge them; the library must agree.
 TEST(equivalence_cases, piles_of_copies_strangers_and_markers) {
     struct Case {
         const char* hand;

@@ -1,4 +1,4 @@
-// The written steps, as the library ran them before its table-driven paths.
+// The plain algorithms, as the library ran them before its table-driven paths.
 #include "reference_rules.h"
 
 #include "rule_internal.h"

@@ -1,4 +1,4 @@
-// The written steps of the rule operations that the library answers from
+// The plain algorithms of the rule operations that the library answers from
 // its row tables, kept here as plain code: counting into a 4 x 12 table and
 // splitting rows recursively, searching sorted runs, classifying by calling
 // each test in turn, and the ready searches judging every candidate. The

@@ -1,4 +1,4 @@
-// Every entry of the row tables against what the library's written row
+// Every entry of the row tables against what the library's plain row
 // checks, splitters and run searches answer for that row (they keep their
 // searches, since clients call them with wildcards).
 #include "row_tables.h"
@@ -72,7 +72,7 @@ private:
 // that every digit still takes every value.
 constexpr std::uint32_t kStride = engine_test::kFull ? 1 : 11;
 
-// The written numbered-row check with no wildcards, from a fresh pair flag.
+// The plain numbered-row check with no wildcards, from a fresh pair flag.
 struct Verdict {
     bool accepted;
     int flag;
@@ -86,7 +86,7 @@ Verdict one_double(CMJRule& rule, Row row) {
 
 }  // namespace
 
-TEST(row_tables, numbered_rows_equal_the_written_row_checks_and_run_search) {
+TEST(row_tables, numbered_rows_equal_the_plain_row_checks_and_run_search) {
     CMJRule rule;
     Mismatches bad;
     std::uint32_t checked = 0;
@@ -125,7 +125,7 @@ TEST(row_tables, numbered_rows_equal_the_written_row_checks_and_run_search) {
             if (with_pair ? rows::pair(e) > 8 : rows::pair(e) != rows::kNoPair) bad.add(at + ": pair field");
         }
 
-        // Waits: the values whose added tile the written check accepts.
+        // Waits: the values whose added tile the plain check accepts.
         unsigned waits = 0;
         for (int w = 0; w < 9; ++w) {
             if (d[w] == 4) continue;
@@ -168,7 +168,7 @@ TEST(row_tables, honour_rows_equal_the_written_row_check_and_standard_search) {
         }
         if (rows::waits(e) != waits) bad.add(at + ": waits");
 
-        // The standard-hand search (its array form keeps the written steps)
+        // The standard-hand search (its array form keeps the plain algorithms)
         // on the honours alone, where their total allows a complete hand, or
         // beside a numbered pair, where that pair must be the only one.
         const unsigned field = rows::pair(e);

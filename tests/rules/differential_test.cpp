@@ -188,7 +188,7 @@ struct Tally {
     int judged = 0;
     int complete = 0;         // both answer HU_TYPE_NORMAL
     int incomplete = 0;       // both answer HU_TYPE_NULL
-    int quad_accepted = 0;    // the written difference: search yes, table no
+    int quad_accepted = 0;    // the known difference: search yes, table no
     int quad_refused = 0;     // an honour quad both refuse
     int foreign_refused = 0;  // a tile that is no face among the tiles
     int failures = 0;
@@ -279,7 +279,7 @@ TEST(differential, search_and_table_agree_but_for_honour_quads) {
     RecordProperty("judged", tally.judged);
 }
 
-// The written difference, by hand: four alike of two honours and two chows,
+// the known difference, by hand: four alike of two honours and two chows,
 // and four alike of three honours with an honour pair, are sets and a pair
 // to the search only.
 TEST(differential, honour_quads_are_sets_to_the_search_only) {

@@ -4,7 +4,7 @@
 //
 // Every row of counts 0 to 4 is judged by the plain decomposition below; the
 // library's exhaustive test checks each entry against the rule engine's
-// written row checks. The tables go out as string literals, which compilers
+// plain row checks. The tables go out as string literals, which compilers
 // read far faster than brace lists of millions of numbers.
 #include "row_tables.h"
 
