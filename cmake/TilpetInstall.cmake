@@ -22,5 +22,7 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tilpetConfig.cmake
   ${CMAKE_CURRENT_BINARY_DIR}/tilpetConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/tilpet)
 
+file(RELATIVE_PATH TILPET_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+string(REGEX REPLACE "/$" "" TILPET_PC_TO_PREFIX "${TILPET_PC_TO_PREFIX}")
 configure_file(cmake/tilpet.pc.in ${CMAKE_CURRENT_BINARY_DIR}/tilpet.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tilpet.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
