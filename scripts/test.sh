@@ -10,7 +10,8 @@ JOBS=$(nproc)
 FUZZ_SECONDS=${FUZZ_SECONDS:-30}
 export SDL_VIDEODRIVER=dummy
 
-step() { echo; echo "==== $*"; }
+START=$(date +%s)
+step() { echo; echo "==== [$(( $(date +%s) - START ))s] $*"; }
 
 ./scripts/install-deps.sh
 
