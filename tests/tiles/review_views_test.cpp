@@ -70,33 +70,39 @@ TEST_F(Review, EveryViewDrawsEachTileAsOneOpaqueBlit) {
     bool have[4] = {true, true, true, true};
     for (const OpaqueCase& c : kOpaqueCases) {
         SCOPED_TRACE(c.name);
+        // The trace names each blit's sheet: read it while the view that
+        // owns the sheets is alive.
+        std::vector<Blit> got;
         switch (c.view) {
             case View::Hand: {
                 HandTilpets v;
                 v.Init(tiles.data(), &count, 4, pt(50, 60), &graph, c.hand_type, 20, c.seat, &pack);
                 v.Draw();
+                got = Take();
                 break;
             }
             case View::Out: {
                 OutTilpets v;
                 v.Init(tiles.data(), &count, 4, pt(50, 60), &graph, c.seat, &pack);
                 v.Draw();
+                got = Take();
                 break;
             }
             case View::Meld: {
                 PlayTilpets v;
                 v.Init(tiles.data(), &count, pt(50, 60), &graph, c.seat, c.meld_back, &pack);
                 v.Draw();
+                got = Take();
                 break;
             }
             case View::Wall: {
                 TableTilpets v;
                 v.Init(have, &count, pt(50, 60), &graph, c.seat, &pack);
                 v.Draw();
+                got = Take();
                 break;
             }
         }
-        const std::vector<Blit> got = Take();
         EXPECT_EQ(got.size(), 4u);
         for (const Blit& b : got) {
             EXPECT_EQ(b.call, ZBLIT_CK) << ::testing::PrintToString(b);
