@@ -45,7 +45,17 @@ if [ -f fuzz/CMakeLists.txt ]; then
   CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTILPET_BUILD_FUZZ=ON -DTILPET_BUILD_TESTS=OFF -DTILPET_SANITIZE=address,undefined
   cmake --build build-fuzz -j"$JOBS"
-  ./scripts/run-fuzz.sh build-fuzz "$FUZZ_SECONDS"
+  # Two fuzzers at a time: one per core of a small CI machine.
+  targets=$(find build-fuzz/fuzz -maxdepth 1 -type f -name '*_fuzz' -perm -u+x | sed 's|.*/||; s|_fuzz$||' | sort)
+  half1=$(echo "$targets" | awk 'NR % 2 == 1' | tr '\n' ' ')
+  half2=$(echo "$targets" | awk 'NR % 2 == 0' | tr '\n' ' ')
+  ./scripts/run-fuzz.sh build-fuzz "$FUZZ_SECONDS" $half1 > build-fuzz/fuzz-1.log 2>&1 &
+  first=$!
+  status=0
+  ./scripts/run-fuzz.sh build-fuzz "$FUZZ_SECONDS" $half2 > build-fuzz/fuzz-2.log 2>&1 || status=1
+  wait "$first" || status=1
+  cat build-fuzz/fuzz-1.log build-fuzz/fuzz-2.log
+  [ "$status" -eq 0 ]
 fi
 
 if [ -f tests/threads/CMakeLists.txt ]; then
