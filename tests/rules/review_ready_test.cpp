@@ -5,6 +5,7 @@
 // opening patterns.
 #include "cmjrule.h"
 #include "hands.h"
+#include "ting.h"
 
 #include <gtest/gtest.h>
 
@@ -13,33 +14,16 @@
 #include <ostream>
 #include <string>
 
+using th::filled_ting;
+using th::guard_intact;
+using th::GuardedTing;
+using th::in_list;
+using th::out_list;
 using th::tile;
 
 namespace {
 
-// A ready record followed by guard bytes that no search may touch.
-struct GuardedTing {
-    _TingCardData ting;
-    unsigned char guard[8];
-};
-static_assert(offsetof(GuardedTing, guard) == sizeof(_TingCardData), "guard right after the record");
 
-constexpr unsigned char kFill = 0x5A;
-
-GuardedTing filled_ting() {
-    GuardedTing g;
-    std::memset(static_cast<void*>(&g), kFill, sizeof g);
-    return g;
-}
-
-bool guard_intact(const GuardedTing& g) {
-    for (unsigned char b : g.guard)
-        if (b != kFill) return false;
-    return true;
-}
-
-std::string in_list(const _TingCardData& t) { return th::to_string(t.InCard, t.InCardNums); }
-std::string out_list(const _TingCardData& t) { return th::to_string(t.OutCard, t.OutCardNums); }
 
 // ---- The discard search on small hands -------------------------------------
 
