@@ -1,6 +1,7 @@
 // Fan checks: one suit only, all pungs, all 2-5-8, asked everyone.
 #include "cmjrule.h"
 #include "hands.h"
+#include "record_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -158,32 +159,11 @@ TEST(fans, four_melds_and_a_single_tile) {
 // answers 0 and reads nothing beyond the record. A negative count is an
 // empty hand: the new tile is judged alone.
 TEST(fans, malformed_counts) {
-    struct Row {
-        Fan check;
-        const char* concealed;
-        const char* newcard;
-        int new_tile_alone;
-    };
-    const Row rows[] = {
+    const th::MalformedCountRow rows[] = {
         {&CMJRule::CheckQingYiSe, "1112345678999m", "5m", 1},
         {&CMJRule::CheckPengPengHu, "1112223334445m", "5m", 0},
         {&CMJRule::CheckJiangJiangHu, "222555888m2225p", "5p", 1},
         {&CMJRule::CheckQuanQiuRen, "5p", "5p", 0},
     };
-    CMJRule rule;
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.concealed);
-        _UserTilpetData u = th::record(r.concealed);
-        ASSERT_EQ((rule.*r.check)(&u, tile(r.newcard)), 1);
-        for (int n : {14, 40, INT_MAX}) {
-            u.HandCardNums = n;
-            _UserTilpetData before = u;
-            EXPECT_EQ((rule.*r.check)(&u, tile(r.newcard)), 0) << n;
-            EXPECT_EQ(std::memcmp(&u, &before, sizeof u), 0);
-        }
-        for (int n : {-1, INT_MIN}) {
-            u.HandCardNums = n;
-            EXPECT_EQ((rule.*r.check)(&u, tile(r.newcard)), r.new_tile_alone) << n;
-        }
-    }
+    for (const th::MalformedCountRow& r : rows) th::expect_malformed_counts(r, {14, 40, INT_MAX});
 }

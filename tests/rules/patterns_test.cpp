@@ -2,6 +2,7 @@
 // three identical chows in one suit.
 #include "cmjrule.h"
 #include "hands.h"
+#include "record_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -196,32 +197,11 @@ TEST(santongshun, chow_melds_with_foreign_tiles_are_never_indexed) {
 // 0 and nothing is read beyond the record. A negative count is an empty
 // hand: the new tile is judged alone.
 TEST(patterns, malformed_counts) {
-    struct Row {
-        Pattern check;
-        const char* concealed;
-        const char* newcard;
-        int new_tile_alone;
-    };
-    const Row rows[] = {
+    const th::MalformedCountRow rows[] = {
         {&CMJRule::CheckCard13, "19m19p19s1234567z", "1m", 0},
         {&CMJRule::CheckCard7Double, "1122334455667m", "7m", 0},
         {&CMJRule::CheckCardBuKao, "147m258p369s1234z", "5z", 1},
         {&CMJRule::CheckYiSeSanTongShun, "111222333m5578p", "9p", 0},
     };
-    CMJRule rule;
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.concealed);
-        _UserTilpetData u = th::record(r.concealed);
-        ASSERT_EQ((rule.*r.check)(&u, tile(r.newcard)), 1);
-        for (int n : {14, 27, INT_MAX}) {
-            u.HandCardNums = n;
-            _UserTilpetData before = u;
-            EXPECT_EQ((rule.*r.check)(&u, tile(r.newcard)), 0) << n;
-            EXPECT_EQ(std::memcmp(&u, &before, sizeof u), 0);
-        }
-        for (int n : {-1, INT_MIN}) {
-            u.HandCardNums = n;
-            EXPECT_EQ((rule.*r.check)(&u, tile(r.newcard)), r.new_tile_alone) << n;
-        }
-    }
+    for (const th::MalformedCountRow& r : rows) th::expect_malformed_counts(r, {14, 27, INT_MAX});
 }
