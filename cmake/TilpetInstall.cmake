@@ -1,13 +1,18 @@
-# Install rules: headers, both libraries, the CMake package giving
-# tilpet::tilpet and a pkg-config file.
+# Install rules: headers, the three libraries, the CMake package giving
+# tilpet::rules, tilpet::tilpet and tilpet::platform, and a pkg-config file
+# for each of the rules library (tilpet_rules) and the drawing one (tilpet).
 include(CMakePackageConfigHelpers)
 
-install(TARGETS tilpet tilpet_platform EXPORT tilpetTargets
+install(TARGETS tilpet_rules tilpet tilpet_platform EXPORT tilpetTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tilpet)
-install(FILES include/ctilpet.h include/cmjrule.h
+# Every public header lies in ${includedir}/tilpet: <ctilpet.h> and
+# <cmjrule.h> through -I${includedir}/tilpet, <tilpet/<name>.h> through
+# -I${includedir}.
+file(GLOB TILPET_NAMED_HEADERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/include/tilpet/*.h)
+install(FILES include/ctilpet.h include/cmjrule.h ${TILPET_NAMED_HEADERS}
   platform/include/zgraph.h platform/include/zdebug.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tilpet)
 install(EXPORT tilpetTargets NAMESPACE tilpet::
@@ -24,5 +29,7 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tilpetConfig.cmake
 
 file(RELATIVE_PATH TILPET_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 string(REGEX REPLACE "/$" "" TILPET_PC_TO_PREFIX "${TILPET_PC_TO_PREFIX}")
-configure_file(cmake/tilpet.pc.in ${CMAKE_CURRENT_BINARY_DIR}/tilpet.pc @ONLY)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tilpet.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+foreach(pc tilpet tilpet_rules)
+  configure_file(cmake/${pc}.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endforeach()

@@ -20,4 +20,4 @@ add_custom_command(OUTPUT ${TILPET_ROW_TABLES_SOURCE}
 add_library(tilpet_rowtables OBJECT ${TILPET_ROW_TABLES_SOURCE})
 target_include_directories(tilpet_rowtables PRIVATE ${PROJECT_SOURCE_DIR}/rules)
 set_target_properties(tilpet_rowtables PROPERTIES POSITION_INDEPENDENT_CODE ON)
-target_sources(tilpet PRIVATE $<TARGET_OBJECTS:tilpet_rowtables>)
+target_sources(tilpet_rules PRIVATE $<TARGET_OBJECTS:tilpet_rowtables>)

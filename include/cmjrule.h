@@ -52,7 +52,7 @@ static_assert(offsetof(_TingCardData, InCard) == 16, "ready record layout");
 // forms work on the caller's array in place and take any count.
 constexpr int MJRULE_SCRATCH_CAPACITY = 14;
 
-class TILPET_API CMJRule {
+class TILPET_RULES_API CMJRule {
 public:
     CMJRule();
     ~CMJRule();

@@ -8,13 +8,22 @@
 
 #include <cstddef>
 
+// Export macros: TILPET_RULES_API for what libtilpet_rules defines (the tile
+// record, the wall builder, the rule object), TILPET_API for the drawing
+// classes of libtilpet. Each library defines its own *_BUILDING.
 #if defined(_WIN32)
+#  if defined(TILPET_RULES_BUILDING)
+#    define TILPET_RULES_API __declspec(dllexport)
+#  else
+#    define TILPET_RULES_API __declspec(dllimport)
+#  endif
 #  if defined(TILPET_BUILDING)
 #    define TILPET_API __declspec(dllexport)
 #  else
 #    define TILPET_API __declspec(dllimport)
 #  endif
 #else
+#  define TILPET_RULES_API __attribute__((visibility("default")))
 #  define TILPET_API __attribute__((visibility("default")))
 #endif
 
@@ -38,7 +47,7 @@ struct Tilpet {
 
     // Copies one tile, both fields. Exported; defined inline so that tile
     // copies cost nothing inside or outside the library.
-    TILPET_API Tilpet& operator=(const Tilpet& other) noexcept {
+    TILPET_RULES_API Tilpet& operator=(const Tilpet& other) noexcept {
         color = other.color;
         value = other.value;
         return *this;
@@ -121,7 +130,7 @@ struct tagPOINT {
 // from the pool size is reported as a debug assertion ("cardnums <= 168",
 // "TmpNums == cardnums"); the call then deals at most the tiles built, and
 // never writes a tile that was not built into the pool.
-TILPET_API void ShuffleTilpet(Tilpet* card, unsigned int cardnums, int honours, int flowers);
+TILPET_RULES_API void ShuffleTilpet(Tilpet* card, unsigned int cardnums, int honours, int flowers);
 
 // ---- Tile rendering ------------------------------------------------------
 //

@@ -21,7 +21,7 @@ cmake --build build-ci -j"$JOBS"
 ctest --test-dir build-ci --output-on-failure -j"$JOBS"
 
 step "exported symbols"
-./scripts/check-symbols.sh build-ci/libtilpet.so
+./scripts/check-symbols.sh build-ci/libtilpet_rules.so build-ci/libtilpet.so
 
 step "install and consume"
 PREFIX=$(mktemp -d)
@@ -32,6 +32,14 @@ LD_LIBRARY_PATH="$PREFIX/lib" build-ci/consumer/consumer
 PKG_CONFIG_PATH="$PREFIX/lib/pkgconfig" c++ -std=c++17 tests/consumer/main.cpp \
   $(PKG_CONFIG_PATH="$PREFIX/lib/pkgconfig" pkg-config --cflags --libs tilpet) -o build-ci/consumer/consumer-pc
 LD_LIBRARY_PATH="$PREFIX/lib" build-ci/consumer/consumer-pc
+LD_LIBRARY_PATH="$PREFIX/lib" build-ci/consumer/consumer_rules
+c++ -std=c++17 tests/consumer/main.cpp \
+  $(PKG_CONFIG_PATH="$PREFIX/lib/pkgconfig" pkg-config --cflags --libs tilpet_rules) -o build-ci/consumer/consumer-rules-pc
+LD_LIBRARY_PATH="$PREFIX/lib" build-ci/consumer/consumer-rules-pc
+# A client of the rules alone loads no graphics.
+if LD_LIBRARY_PATH="$PREFIX/lib" ldd build-ci/consumer/consumer_rules | grep -E 'tilpet_platform|SDL|physfs'; then
+  echo "the rules-only consumer loads graphics libraries" >&2; exit 1
+fi
 echo "consumer built against the CMake package and pkg-config: ok"
 rm -rf "$PREFIX"
 
