@@ -1,0 +1,371 @@
+// Tiles, melds and hands in notation, and the rule object's judgement of a
+// hand as plain objects.
+#include "bindings.h"
+#include "rules.h"
+
+#include "notation.h"
+
+#include <pybind11/stl.h>
+
+#include <array>
+#include <cstring>
+
+namespace tilpet::python {
+namespace {
+
+std::string printable(std::string text) {
+    // Bytes a terminal would not show are replaced so that the position
+    // still lines up with what is printed (as the command does).
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+    return text;
+}
+
+[[noreturn]] void fail(const notation::ParsedHand& p, const std::string& concealed,
+                       const std::vector<std::string>& melds, const std::string* new_tile) {
+    throw NotationFailure(notation::describe(p, concealed, melds, new_tile), notation::error_name(p.error),
+                          p.offset);
+}
+
+Tilpet tile_from_byte(int byte) {
+    Tilpet t;
+    t.color = static_cast<unsigned char>(byte & 0x0F);
+    t.value = static_cast<unsigned char>((byte >> 4) & 0x0F);
+    if (byte < 0 || byte > 0xFF || !notation::is_face(t))
+        throw py::value_error("byte " + std::to_string(byte) + " is no tile face");
+    return t;
+}
+
+int tile_byte(Tilpet t) { return t.value * 16 + t.color; }
+
+// Sort key: color, then value, as SortingTilpets orders a hand.
+int tile_order(Tilpet t) { return t.color * 16 + t.value; }
+
+std::string tile_repr(Tilpet t) { return "Tile('" + notation::format_tile(t) + "')"; }
+
+notation::Meld parse_one_meld(const std::string& text) {
+    const notation::ParsedMeld p = notation::parse_meld(text);
+    if (!p.ok())
+        throw NotationFailure("meld \"" + printable(text) + "\", position " + std::to_string(p.offset + 1) + ": " +
+                                  p.reason,
+                              notation::error_name(p.error), p.offset);
+    return p.meld;
+}
+
+std::string meld_repr(const notation::Meld& m) { return "Meld('" + notation::format_meld(m) + "')"; }
+
+std::vector<std::string> meld_texts(const std::vector<notation::Meld>& melds) {
+    std::vector<std::string> out;
+    for (const notation::Meld& m : melds) out.push_back(notation::format_meld(m));
+    return out;
+}
+
+std::string hand_repr(const HandValue& h) {
+    std::string s = "Hand('" + h.notation() + "'";
+    if (!h.melds.empty()) {
+        s += ", melds=[";
+        for (std::size_t i = 0; i < h.melds.size(); ++i)
+            s += (i ? ", '" : "'") + notation::format_meld(h.melds[i]) + "'";
+        s += "]";
+    }
+    return s + ")";
+}
+
+// Melds may be given as notation or as Meld objects.
+std::vector<std::string> meld_arguments(const py::iterable& melds) {
+    std::vector<std::string> out;
+    for (py::handle item : melds) {
+        if (py::isinstance<notation::Meld>(item))
+            out.push_back(notation::format_meld(item.cast<notation::Meld>()));
+        else
+            out.push_back(item.cast<std::string>());
+    }
+    return out;
+}
+
+constexpr const char* kWinNames[] = {"none", "", "", "", "", "normal", "pengpenghu", "jiangjianghu",
+                                     "qingyise", "quanqiuren", "7double"};
+
+std::vector<std::string> kind_names(const HU_TYPE* kinds, int capacity) {
+    std::vector<std::string> out;
+    for (int i = 0; i < capacity && kinds[i] != HU_TYPE_NULL; ++i) out.push_back(win_name(kinds[i]));
+    return out;
+}
+
+std::optional<Tilpet> face_or_none(Tilpet t) {
+    if (!notation::is_face(t)) return std::nullopt;
+    return t;
+}
+
+Tilpet no_tile() {
+    Tilpet t;
+    t.color = TILE_COLOR_EMPTY;
+    t.value = 0;
+    return t;
+}
+
+using ListForm = int (CMJRule::*)(_UserTilpetData*, Tilpet, HU_TYPE*&, Tilpet&);
+
+Win win_under(CMJRule& rule, ListForm form, _UserTilpetData& rec, Tilpet tile) {
+    // Six entries hold the longest list: five kinds and the terminator.
+    HU_TYPE kinds[6] = {};
+    HU_TYPE* list = kinds;
+    Tilpet pair = no_tile();
+    Win w;
+    w.wins = (rule.*form)(&rec, tile, list, pair) != 0;
+    if (w.wins) w.kinds = kind_names(kinds, 6);
+    w.pair = face_or_none(pair);
+    return w;
+}
+
+Claims claims_of(CMJRule& rule, _UserTilpetData& rec, Tilpet tile) {
+    Claims c;
+    c.chow = rule.IsCanEat(&rec, tile) != 0;
+    struct Shape {
+        int bit;
+        const char* name;
+        int low;  // offset of the chow's lowest tile from the offered tile
+    };
+    constexpr Shape kShapes[] = {
+        {EAT_TYPE_LOW, "low", 0}, {EAT_TYPE_MIDDLE, "middle", -1}, {EAT_TYPE_HIGH, "high", -2}};
+    const int shapes = rule.EatCardType(&rec, tile);
+    for (const Shape& s : kShapes) {
+        if (!(shapes & s.bit)) continue;
+        ChowShape shape{s.name, {}};
+        for (int i = 0; i < 3; ++i) {
+            Tilpet t = tile;
+            t.value = static_cast<unsigned char>(tile.value + s.low + i);
+            shape.tiles.push_back(t);
+        }
+        c.chow_shapes.push_back(shape);
+    }
+    c.pung = rule.IsCanPeng(&rec, tile) != 0;
+    Tilpet kong = no_tile();
+    c.kong = kong_name(rule.IsCanGang(&rec, tile, 0, &kong));
+    return c;
+}
+
+Kong kong_of(GANG_TYPE kind, Tilpet tile) {
+    Kong k;
+    k.kind = kong_name(kind);
+    if (kind != GANG_TYPE_NULL) k.tile = face_or_none(tile);
+    return k;
+}
+
+}  // namespace
+
+Tilpet tile_argument(py::handle arg) {
+    if (py::isinstance<py::str>(arg)) return parse_one_tile(arg.cast<std::string>());
+    return arg.cast<Tilpet>();
+}
+
+HandValue hand_argument(py::handle arg) {
+    if (py::isinstance<py::str>(arg)) return HandValue::parse(arg.cast<std::string>(), {}, nullptr);
+    return arg.cast<HandValue>();
+}
+
+Tilpet parse_one_tile(const std::string& text) {
+    const notation::Tiles p = notation::parse_tile(text.data(), text.size());
+    if (!p.ok())
+        throw NotationFailure("tile \"" + printable(text) + "\", position " + std::to_string(p.offset + 1) + ": " +
+                                  p.reason,
+                              notation::error_name(p.error), p.offset);
+    return p.tiles.front();
+}
+
+const char* win_name(int kind) {
+    if (kind < 0 || kind >= static_cast<int>(std::size(kWinNames)) || !*kWinNames[kind]) return "unknown";
+    return kWinNames[kind];
+}
+
+const char* kong_name(int kind) {
+    constexpr const char* kNames[] = {"none", "discard", "drawn", "hand", "add_drawn", "add_hand"};
+    if (kind < 0 || kind >= static_cast<int>(std::size(kNames))) return "unknown";
+    return kNames[kind];
+}
+
+HandValue HandValue::parse(const std::string& concealed, const std::vector<std::string>& melds,
+                           const std::string* new_tile) {
+    const notation::ParsedHand p = notation::parse_hand(concealed, melds, new_tile);
+    if (!p.ok()) fail(p, concealed, melds, new_tile);
+    return HandValue{p.hand.concealed, p.hand.melds};
+}
+
+std::string HandValue::notation() const { return notation::format_tiles(concealed); }
+
+_UserTilpetData HandValue::record() const {
+    _UserTilpetData rec;
+    std::memset(static_cast<void*>(&rec), 0, sizeof rec);
+    const std::size_t n = std::min<std::size_t>(concealed.size(), 13);
+    for (std::size_t i = 0; i < n; ++i) rec.HandCard[i] = concealed[i];
+    rec.HandCardNums = static_cast<int>(n);
+    CMJRule rule;
+    rule.SortingTilpets(&rec);
+    for (const notation::Meld& m : melds) {
+        unsigned char entry = 0;
+        rule.SetShowCard(&rec, static_cast<unsigned char>(m.kind), m.tile, &entry);
+    }
+    return rec;
+}
+
+Judgement judge(const HandValue& hand, std::optional<Tilpet> new_tile) {
+    if (new_tile) {
+        // The same checks as a hand typed with its new tile: a fifth copy
+        // of a face is refused.
+        const std::string tile = notation::format_tile(*new_tile);
+        HandValue::parse(hand.notation(), meld_texts(hand.melds), &tile);
+    }
+    CMJRule rule;
+    _UserTilpetData rec = hand.record();
+    Judgement j;
+    j.hand = hand;
+    j.new_tile = new_tile;
+    if (new_tile) {
+        const Tilpet tile = *new_tile;
+        j.complete = rule.CheckCardGroup(&rec, tile) == HU_TYPE_NORMAL;
+        j.kind = win_name(rule.GetHuType(&rec, tile));
+        j.standard = win_under(rule, &CMJRule::GetHuType, rec, tile);
+        j.dorvan = win_under(rule, &CMJRule::GetHuTypeDorvan, rec, tile);
+        j.special = Special{rule.CheckCard13(&rec, tile) != 0, rule.CheckCard7Double(&rec, tile) != 0,
+                            rule.CheckCardBuKao(&rec, tile) != 0, rule.CheckYiSeSanTongShun(&rec, tile) != 0};
+        j.fans = Fans{rule.CheckQingYiSe(&rec, tile) != 0, rule.CheckPengPengHu(&rec, tile) != 0,
+                      rule.CheckJiangJiangHu(&rec, tile) != 0, rule.CheckQuanQiuRen(&rec, tile) != 0};
+        j.claims = claims_of(rule, rec, tile);
+        Tilpet kong = no_tile();
+        const GANG_TYPE kind = rule.IsCanGang(&rec, tile, 1, &kong);
+        j.own_kong = kong_of(kind, kong);
+    } else {
+        Tilpet kong = no_tile();
+        const GANG_TYPE kind = rule.IsChiPengGang(&rec, &kong);
+        j.own_kong = kong_of(kind, kong);
+    }
+    if (rec.HandCardNums == 13)
+        j.opening = Opening{rule.IsHuSiXi(&rec) != 0, rule.IsHuBanBan(&rec) != 0, rule.IsHuQueYiSe(&rec) != 0,
+                            rule.IsHuLiuLiuShun(&rec) != 0};
+    return j;
+}
+
+void bind_rules(py::module_& m) {
+    py::class_<Tilpet>(m, "Tile", "One tile face, written in notation ('5p', '7z', '3f').")
+        .def(py::init(&parse_one_tile), py::arg("text"))
+        .def_static("from_byte", &tile_from_byte, py::arg("byte"),
+                    "The tile of the library's byte value * 16 + color.")
+        .def_property_readonly("color", [](Tilpet t) { return int(t.color); })
+        .def_property_readonly("value", [](Tilpet t) { return int(t.value); })
+        .def_property_readonly("rank", [](Tilpet t) { return t.value + 1; })
+        .def_property_readonly("byte", &tile_byte)
+        .def("__str__", [](Tilpet t) { return notation::format_tile(t); })
+        .def("__repr__", &tile_repr)
+        .def("__eq__", [](Tilpet a, Tilpet b) { return a == b; })
+        .def("__ne__", [](Tilpet a, Tilpet b) { return a != b; })
+        .def("__lt__", [](Tilpet a, Tilpet b) { return tile_order(a) < tile_order(b); })
+        .def("__hash__", &tile_byte)
+        .def(py::pickle([](Tilpet t) { return tile_byte(t); }, [](int b) { return tile_from_byte(b); }));
+
+    m.def(
+        "parse_tiles",
+        [](const std::string& text) {
+            const notation::Tiles p = notation::parse_tiles(text);
+            if (!p.ok())
+                throw NotationFailure("tiles \"" + printable(text) + "\", position " + std::to_string(p.offset + 1) +
+                                          ": " + p.reason,
+                                      notation::error_name(p.error), p.offset);
+            return p.tiles;
+        },
+        py::arg("text"), "The tiles of a run in notation, in the order written.");
+    m.def(
+        "format_tiles", [](const std::vector<Tilpet>& tiles) { return notation::format_tiles(tiles); },
+        py::arg("tiles"), "Notation of a run of tiles; consecutive tiles of one color share their letter.");
+
+    py::class_<notation::Meld>(m, "Meld", "A meld in notation: 'chi:2m' (lowest tile), 'peng:5z', 'gang:9s', 'angang:1p'.")
+        .def(py::init(&parse_one_meld), py::arg("text"))
+        .def_property_readonly("kind", [](const notation::Meld& x) { return std::string(notation::meld_word(x.kind)); })
+        .def_property_readonly("tile", [](const notation::Meld& x) { return x.tile; })
+        .def_property_readonly("tiles", [](const notation::Meld& x) { return notation::meld_tiles(x); })
+        .def("__str__", [](const notation::Meld& x) { return notation::format_meld(x); })
+        .def("__repr__", &meld_repr)
+        .def("__eq__", [](const notation::Meld& a, const notation::Meld& b) {
+            return a.kind == b.kind && a.tile == b.tile;
+        })
+        .def(py::pickle([](const notation::Meld& x) { return notation::format_meld(x); },
+                        [](const std::string& s) { return parse_one_meld(s); }));
+
+    py::class_<HandValue>(m, "Hand",
+                          "A player's concealed tiles and melds. Refuses more than four melds, more than "
+                          "13 - 3 x melds concealed tiles and a fifth copy of a face.")
+        .def(py::init([](const std::string& text, const py::iterable& melds) {
+                 return HandValue::parse(text, meld_arguments(melds), nullptr);
+             }),
+             py::arg("concealed"), py::arg("melds") = py::tuple())
+        .def_readonly("concealed", &HandValue::concealed, "The concealed tiles in the order written.")
+        .def_readonly("melds", &HandValue::melds)
+        .def("__str__", &HandValue::notation)
+        .def("__repr__", &hand_repr)
+        .def("__eq__", [](const HandValue& a, const HandValue& b) { return hand_repr(a) == hand_repr(b); })
+        .def(py::pickle([](const HandValue& h) { return py::make_tuple(h.notation(), meld_texts(h.melds)); },
+                        [](const py::tuple& t) {
+                            return HandValue::parse(t[0].cast<std::string>(),
+                                                    t[1].cast<std::vector<std::string>>(), nullptr);
+                        }));
+
+    py::class_<Win>(m, "Win", "A win check under one rule set: the list form of the rule object.")
+        .def_readonly("wins", &Win::wins)
+        .def_readonly("kinds", &Win::kinds, "Win kinds: 'normal', 'pengpenghu', 'jiangjianghu', 'qingyise', "
+                                            "'quanqiuren', '7double'.")
+        .def_readonly("pair", &Win::pair, "The pair of a standard win, or None.")
+        .def("__repr__", [](const Win& w) {
+            return "Win(wins=" + std::string(w.wins ? "True" : "False") + ", kinds=" +
+                   py::repr(py::cast(w.kinds)).cast<std::string>() + ", pair=" +
+                   (w.pair ? tile_repr(*w.pair) : std::string("None")) + ")";
+        });
+    py::class_<ChowShape>(m, "ChowShape")
+        .def_readonly("shape", &ChowShape::shape, "'low', 'middle' or 'high': where the offered tile sits.")
+        .def_readonly("tiles", &ChowShape::tiles);
+    py::class_<Claims>(m, "Claims", "What the hand may claim of the tile as another seat's discard.")
+        .def_readonly("chow", &Claims::chow)
+        .def_readonly("chow_shapes", &Claims::chow_shapes)
+        .def_readonly("pung", &Claims::pung)
+        .def_readonly("kong", &Claims::kong, "'discard' when the discard may be konged, else 'none'.");
+    py::class_<Kong>(m, "Kong", "A kong the hand may declare itself.")
+        .def_readonly("kind", &Kong::kind, "'none', 'discard', 'drawn', 'hand', 'add_drawn' or 'add_hand'.")
+        .def_readonly("tile", &Kong::tile);
+    py::class_<Special>(m, "SpecialHands")
+        .def_readonly("thirteen_orphans", &Special::thirteen_orphans)
+        .def_readonly("seven_pairs", &Special::seven_pairs)
+        .def_readonly("knitted", &Special::knitted)
+        .def_readonly("three_identical_chows", &Special::three_identical_chows);
+    py::class_<Fans>(m, "Fans")
+        .def_readonly("one_suit", &Fans::one_suit)
+        .def_readonly("all_pungs", &Fans::all_pungs)
+        .def_readonly("all_258", &Fans::all_258)
+        .def_readonly("all_melded", &Fans::all_melded);
+    py::class_<Opening>(m, "OpeningBonuses", "Bonuses of a dealt hand of 13 concealed tiles.")
+        .def_readonly("four_joys", &Opening::four_joys)
+        .def_readonly("plain_hand", &Opening::plain_hand)
+        .def_readonly("suit_missing", &Opening::suit_missing)
+        .def_readonly("six_six", &Opening::six_six);
+    py::class_<Judgement>(m, "Judgement", "Everything the rule object says about a hand (and a new tile).")
+        .def_readonly("hand", &Judgement::hand)
+        .def_readonly("new_tile", &Judgement::new_tile)
+        .def_readonly("complete", &Judgement::complete, "Suit-table check: a standard complete hand (None without a new tile).")
+        .def_readonly("kind", &Judgement::kind, "The single-kind form's answer ('none' when no win).")
+        .def_readonly("standard", &Judgement::standard)
+        .def_readonly("dorvan", &Judgement::dorvan)
+        .def_readonly("special", &Judgement::special)
+        .def_readonly("fans", &Judgement::fans)
+        .def_readonly("claims", &Judgement::claims)
+        .def_readonly("own_kong", &Judgement::own_kong)
+        .def_readonly("opening", &Judgement::opening, "None unless 13 tiles are concealed.");
+
+    m.def(
+        "judge",
+        [](py::handle hand, py::handle tile) {
+            std::optional<Tilpet> new_tile;
+            if (!tile.is_none()) new_tile = tile_argument(tile);
+            return judge(hand_argument(hand), new_tile);
+        },
+        py::arg("hand"), py::arg("new_tile") = py::none(),
+          "Judges a hand, with the tile under judgement (a discard or the drawn tile) when given.");
+}
+
+}  // namespace tilpet::python
