@@ -9,6 +9,7 @@ cmake --build build -j"$(nproc)"
 if [ -x build/cli/tilpet ]; then
   build/cli/tilpet table --out table.png
   build/cli/tilpet judge 123m456p789s1122z --new 2z
+  PYTHONPATH=build/python /usr/bin/python3 -c "import tilpet; print('Python module tilpet', tilpet.__version__)"
 else
   build/tilpet_example_sort
 fi

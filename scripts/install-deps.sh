@@ -7,6 +7,9 @@ PACKAGES="build-essential cmake pkg-config git ca-certificates \
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libphysfs-dev fonts-noto-cjk \
   libcli11-dev nlohmann-json3-dev \
   clang-14 libclang-rt-14-dev valgrind xvfb xdotool zip"
+# The Python module and NumPy (built and importable after the main job), and
+# what its tests need: pytest, and Dask for the sharded self-play example.
+PACKAGES="$PACKAGES pybind11-dev python3-dev python3-numpy python3-pytest python3-distributed"
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
 missing=""
 for p in $PACKAGES; do

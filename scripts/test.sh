@@ -41,6 +41,10 @@ if LD_LIBRARY_PATH="$PREFIX/lib" ldd build-ci/consumer/consumer_rules | grep -E 
   echo "the rules-only consumer loads graphics libraries" >&2; exit 1
 fi
 echo "consumer built against the CMake package and pkg-config: ok"
+if [ -d "$PREFIX/lib/python3/dist-packages/tilpet" ]; then
+  (cd / && PYTHONPATH="$PREFIX/lib/python3/dist-packages" /usr/bin/python3 -c \
+    "import tilpet; print('installed Python module', tilpet.__version__, 'imports: ok')")
+fi
 rm -rf "$PREFIX"
 
 step "address and undefined-behaviour sanitizers"
