@@ -41,8 +41,10 @@ inline bool value_258(Tilpet t) { return t.value == 1 || t.value == 4 || t.value
 // Each form answers a hand of faces from its row keys (fast_hand.h), with
 // the same kinds, list and pair tile as the tests called below.
 HU_TYPE CMJRule::GetHuType(_UserTilpetData* user, Tilpet newcard) {
-    const int judged = fast::hu_type(user, newcard);
-    if (judged != fast::kNotHandled) return static_cast<HU_TYPE>(judged);
+    if constexpr (kFastPaths) {
+        const int judged = fast::hu_type(user, newcard);
+        if (judged != fast::kNotHandled) return static_cast<HU_TYPE>(judged);
+    }
     if (record_count(user) < 0) return HU_TYPE_NULL;
     if (CheckCardGroup(user, newcard) == HU_TYPE_NULL) return HU_TYPE_NULL;
     if (CheckPengPengHu(user, newcard)) return HU_TYPE_PENGPENGHU;
@@ -56,8 +58,10 @@ HU_TYPE CMJRule::GetHuType(_UserTilpetData* user, Tilpet newcard) {
 // too. HU_TYPE_NORMAL stands alone when nothing else applies. The pair tile
 // gets what the standard-hand search writes each time it is asked.
 int CMJRule::GetHuType(_UserTilpetData* user, Tilpet newcard, HU_TYPE*& typelist, Tilpet& jiang) {
-    const int judged = fast::hu_type_list(user, newcard, typelist, jiang);
-    if (judged != fast::kNotHandled) return judged;
+    if constexpr (kFastPaths) {
+        const int judged = fast::hu_type_list(user, newcard, typelist, jiang);
+        if (judged != fast::kNotHandled) return judged;
+    }
     if (record_count(user) < 0) return 0;
     KindList list;
     if (CheckPengPengHu(user, newcard)) list.add(HU_TYPE_PENGPENGHU);
@@ -82,8 +86,10 @@ int CMJRule::GetHuType(_UserTilpetData* user, Tilpet newcard, HU_TYPE*& typelist
 // are sorted); that tile becomes the pair tile. One suit only counts with
 // seven pairs or with the standard shape.
 int CMJRule::GetHuTypeDorvan(_UserTilpetData* user, Tilpet newcard, HU_TYPE*& typelist, Tilpet& jiang) {
-    const int judged = fast::hu_type_dorvan(user, newcard, typelist, jiang);
-    if (judged != fast::kNotHandled) return judged;
+    if constexpr (kFastPaths) {
+        const int judged = fast::hu_type_dorvan(user, newcard, typelist, jiang);
+        if (judged != fast::kNotHandled) return judged;
+    }
     const int n = record_count(user);
     if (n < 0) return 0;
     KindList list;

@@ -69,8 +69,10 @@ int CMJRule::CheckTHCard(_UserTilpetData* user, _TingCardData* ting, Tilpet* inc
 // distinct discard (fast_hand.h), without writing the hand; the loops below
 // run for the rest.
 int CMJRule::CheckTingCard(_UserTilpetData* user, _TingCardData* ting, Tilpet newcard) {
-    const int searched = fast::discard_search(user, ting, newcard);
-    if (searched != fast::kNotHandled) return searched;
+    if constexpr (kFastPaths) {
+        const int searched = fast::discard_search(user, ting, newcard);
+        if (searched != fast::kNotHandled) return searched;
+    }
     const int n = record_count(user);
     if (n < 0) return 0;
     clear(ting);
@@ -102,8 +104,10 @@ int CMJRule::CheckTingCard(_UserTilpetData* user, _TingCardData* ting, Tilpet ne
 // For a hand of faces the record is worked out from the hand's waits
 // (fast_hand.h).
 int CMJRule::CheckTingCard(_UserTilpetData* user, _TingCardData* ting) {
-    const int searched = fast::wait_search(user, ting);
-    if (searched != fast::kNotHandled) return searched;
+    if constexpr (kFastPaths) {
+        const int searched = fast::wait_search(user, ting);
+        if (searched != fast::kNotHandled) return searched;
+    }
     const int n = record_count(user);
     if (n < 0) return 0;
     clear(ting);

@@ -9,6 +9,19 @@
 
 namespace tilpet {
 
+// The fast paths: the row tables and the code that reads them
+// (rules/fast_*.cpp), entered only behind `if constexpr (kFastPaths)` and
+// answering exactly what the plain algorithms answer. Compiled with
+// TILPET_RULES_PLAIN, the same sources build the plain algorithms alone:
+// the internal test library tilpet_rules_plain, which is linked without the
+// fast sources and the tables, so an ungated entry fails to link, and which
+// the engine tests compare the library against.
+#if defined(TILPET_RULES_PLAIN)
+constexpr bool kFastPaths = false;
+#else
+constexpr bool kFastPaths = true;
+#endif
+
 // The concealed tiles a record can hold.
 constexpr int kHandCapacity = 13;
 

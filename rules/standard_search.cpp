@@ -97,8 +97,10 @@ HU_TYPE judge(CMJRule& rule, Tilpet* hand, int& nums, Tilpet& jiang) {
 // A hand of faces is judged from its row keys instead (fast_hand.h), with
 // the same answer and pair; the steps below judge the rest.
 HU_TYPE CMJRule::IsNormalHu(_UserTilpetData* user, Tilpet newcard, Tilpet& jiang) {
-    const int judged = fast::is_normal_hu(user, newcard, jiang);
-    if (judged != fast::kNotHandled) return static_cast<HU_TYPE>(judged);
+    if constexpr (kFastPaths) {
+        const int judged = fast::is_normal_hu(user, newcard, jiang);
+        if (judged != fast::kNotHandled) return static_cast<HU_TYPE>(judged);
+    }
     jiang.color = TILE_COLOR_EMPTY;
     int n = record_count(user);
     if (n < 0) return HU_TYPE_NULL;

@@ -59,8 +59,10 @@ bool count_tile(char (&table)[kRows][kColumns], Tilpet t) {
 // judged from its row keys (fast_hand.h) with the same answer; the steps
 // below judge the rest.
 HU_TYPE CMJRule::CheckCardGroup(_UserTilpetData* user, Tilpet newcard) {
-    const int judged = fast::check_card_group(user, newcard);
-    if (judged != fast::kNotHandled) return static_cast<HU_TYPE>(judged);
+    if constexpr (kFastPaths) {
+        const int judged = fast::check_card_group(user, newcard);
+        if (judged != fast::kNotHandled) return static_cast<HU_TYPE>(judged);
+    }
     const int n = record_count(user);
     if (n < 0) return HU_TYPE_NULL;
 

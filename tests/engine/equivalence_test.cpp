@@ -1,12 +1,12 @@
-// The rule operations answered from the row tables against the written
-// steps (reference_rules.cpp), on over a million seeded hands in an
-// optimised build: the bench's random and biased deals, and odd records
+// The rule operations answered from the row tables against the library's
+// own plain algorithms (the same sources built with the fast paths off,
+// plain_rule.h), on over a million seeded hands in an optimised build: the bench's random and biased deals, and odd records
 // (melds, short or over-long hands, flowers and markers, fifth copies,
 // unsorted tiles) that the library must leave to its plain algorithms. Every
 // result, out-parameter, list, ready record and hand record must match byte
 // for byte.
 #include "deals.h"
-#include "reference_rules.h"
+#include "plain_rule.h"
 #include "scale.h"
 
 #include "cmjrule.h"
@@ -97,19 +97,19 @@ private:
     void compare_wins(const Deal& deal) {
         for (Tilpet newcard : {deal.newcard, byte_tile(0xAA)}) {
             Deal a = deal, b = deal;
-            if (lib_.CheckCardGroup(&a.user, newcard) != ref_.CheckCardGroup(&b.user, newcard))
+            if (lib_.CheckCardGroup(&a.user, newcard) != plain_.CheckCardGroup(&b.user, newcard))
                 fail("CheckCardGroup", deal);
         }
         Deal a = deal, b = deal;
         Tilpet ja = byte_tile(0x70 | th::byte_of(deal.newcard)), jb = ja;
-        if (lib_.IsNormalHu(&a.user, deal.newcard, ja) != ref_.IsNormalHu(&b.user, deal.newcard, jb) ||
+        if (lib_.IsNormalHu(&a.user, deal.newcard, ja) != plain_.IsNormalHu(&b.user, deal.newcard, jb) ||
             ja != jb || !same(a.user, b.user))
             fail("IsNormalHu", deal);
     }
 
     void compare_classes(const Deal& deal) {
         Deal a = deal, b = deal;
-        if (lib_.GetHuType(&a.user, deal.newcard) != ref_.GetHuType(&b.user, deal.newcard))
+        if (lib_.GetHuType(&a.user, deal.newcard) != plain_.GetHuType(&b.user, deal.newcard))
             fail("GetHuType", deal);
         for (int dorvan = 0; dorvan < 2; ++dorvan) {
             HU_TYPE la[6], lb[6];
@@ -119,8 +119,8 @@ private:
             Tilpet ja = byte_tile(0x91), jb = ja;
             const int ra = dorvan ? lib_.GetHuTypeDorvan(&a.user, deal.newcard, pa, ja)
                                   : lib_.GetHuType(&a.user, deal.newcard, pa, ja);
-            const int rb = dorvan ? ref_.GetHuTypeDorvan(&b.user, deal.newcard, pb, jb)
-                                  : ref_.GetHuType(&b.user, deal.newcard, pb, jb);
+            const int rb = dorvan ? plain_.GetHuTypeDorvan(&b.user, deal.newcard, pb, jb)
+                                  : plain_.GetHuType(&b.user, deal.newcard, pb, jb);
             if (ra != rb || std::memcmp(la, lb, sizeof la) != 0 || ja != jb || pa != la ||
                 !same(a.user, b.user))
                 fail(dorvan ? "GetHuTypeDorvan" : "GetHuType list", deal);
@@ -136,7 +136,7 @@ private:
             const int ra =
                 discard ? lib_.CheckTingCard(&a.user, &ta, deal.newcard) : lib_.CheckTingCard(&a.user, &ta);
             const int rb =
-                discard ? ref_.CheckTingCard(&b.user, &tb, deal.newcard) : ref_.CheckTingCard(&b.user, &tb);
+                discard ? plain_.CheckTingCard(&b.user, &tb, deal.newcard) : plain_.CheckTingCard(&b.user, &tb);
             if (ra != rb || std::memcmp(&ta, &tb, sizeof ta) != 0 || !same(a.user, b.user))
                 fail(discard ? "CheckTingCard discard" : "CheckTingCard wait", deal);
         }
@@ -147,20 +147,20 @@ private:
             Deal a = deal, b = deal;
             Tilpet ga = byte_tile(0xEE), gb = ga;
             if (lib_.IsCanGang(&a.user, deal.newcard, flag, &ga) !=
-                    ref_.IsCanGang(&b.user, deal.newcard, flag, &gb) ||
+                    plain_.IsCanGang(&b.user, deal.newcard, flag, &gb) ||
                 ga != gb)
                 fail("IsCanGang", deal);
         }
         Deal a = deal, b = deal;
         Tilpet ga = byte_tile(0xEE), gb = ga;
-        if (lib_.IsChiPengGang(&a.user, &ga) != ref_.IsChiPengGang(&b.user, &gb) || ga != gb)
+        if (lib_.IsChiPengGang(&a.user, &ga) != plain_.IsChiPengGang(&b.user, &gb) || ga != gb)
             fail("IsChiPengGang", deal);
-        if (lib_.EatCardType(&a.user, deal.newcard) != ref_.EatCardType(&b.user, deal.newcard))
+        if (lib_.EatCardType(&a.user, deal.newcard) != plain_.EatCardType(&b.user, deal.newcard))
             fail("EatCardType", deal);
     }
 
     CMJRule lib_;
-    ref::Rule ref_;
+    plain::Rule plain_;
     int hands_ = 0;
     int failures_ = 0;
     std::string text_;
@@ -183,6 +183,13 @@ TEST_P(equivalence, table_driven_answers_equal_the_plain_algorithms) {
 }
 
 INSTANTIATE_TEST_SUITE_P(shard, equivalence, ::testing::Range(0, kShards));
+
+// The comparison means something only if the plain build runs its plain
+// algorithms: it is linked without the fast-path sources, and compiled
+// with the switch that keeps their entries out.
+TEST(equivalence_cases, the_plain_build_has_its_fast_paths_off) {
+    EXPECT_FALSE(plain::fast_paths_compiled_in());
+}
 
 // Hands no deal produces, where counting into keys could go wrong: many
 // copies of one tile (a fifth copy carries into the next digit, twelve or

@@ -1,6 +1,8 @@
-// Every entry of the row tables against what the library's plain row
-// checks, splitters and run searches answer for that row (they keep their
-// searches, since clients call them with wildcards).
+// Every entry of the row tables against what the library's row checks,
+// splitters and run searches answer for that row, taken from the build with
+// the fast paths off (plain_rule.h), so the tables are checked against the
+// searches whatever the library itself answers them from.
+#include "plain_rule.h"
 #include "row_tables.h"
 #include "scale.h"
 
@@ -78,7 +80,7 @@ struct Verdict {
     int flag;
 };
 
-Verdict one_double(CMJRule& rule, Row row) {
+Verdict one_double(plain::Rule& rule, Row row) {
     int wild = 0, flag = 0;
     bool ok = rule.CheckOneDoubleOrderGroup(row.counts, 12, &wild, &flag) != 0;
     return {ok, flag};
@@ -87,7 +89,7 @@ Verdict one_double(CMJRule& rule, Row row) {
 }  // namespace
 
 TEST(row_tables, numbered_rows_equal_the_plain_row_checks_and_run_search) {
-    CMJRule rule;
+    plain::Rule rule;
     Mismatches bad;
     std::uint32_t checked = 0;
     for (std::uint32_t key = 0; key < rows::kNumberedKeys; key += kStride, ++checked) {
@@ -140,7 +142,7 @@ TEST(row_tables, numbered_rows_equal_the_plain_row_checks_and_run_search) {
 }
 
 TEST(row_tables, honour_rows_equal_the_written_row_check_and_standard_search) {
-    CMJRule rule;
+    plain::Rule rule;
     Mismatches bad;
     const std::vector<Tilpet> pair55 = th::tiles("55m");
     for (std::uint32_t key = 0; key < rows::kHonourKeys; ++key) {
