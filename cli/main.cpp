@@ -5,6 +5,7 @@
 // unwritable file), 2 a usage or notation error.
 #include "judge.h"
 #include "notation.h"
+#include "selfplay.h"
 #include "table.h"
 #include "wall.h"
 
@@ -111,6 +112,24 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     table_cmd->add_flag("--json", table.json, "Print JSON (one object per line) instead of text");
 
+    cli::SelfplayArgs selfplay;
+    CLI::App* selfplay_cmd = app.add_subcommand("selfplay", "Play many hands between bots on the table engine");
+    selfplay_cmd->add_option("--games,-g", selfplay.games, "Hands to play")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    selfplay_cmd->add_option("--jobs,-j", selfplay.jobs, "Threads (the results do not depend on it)")
+        ->check(CLI::Range(1, 1024))
+        ->capture_default_str();
+    selfplay_cmd->add_option("--seed", selfplay.seed, "Seed of the run: same seed, same hands")->capture_default_str();
+    selfplay_cmd->add_option("--bots", selfplay.bots, "Four bots, one per seat: random or efficiency")
+        ->capture_default_str();
+    selfplay_cmd->add_option("--rules", selfplay.rules, "Rule set: standard or dorvan")->capture_default_str();
+    selfplay_cmd->add_flag("--flowers", selfplay.flowers, "Play with the flowers");
+    selfplay_cmd->add_flag("--no-honours", selfplay.no_honours, "Play without the honours (108 tiles)");
+    selfplay_cmd->add_option("--log", selfplay.log, "Write every hand as JSON lines to this file");
+    selfplay_cmd->add_flag("--json", selfplay.json, "Print the summary as one JSON object");
+    selfplay_cmd->add_flag("!--no-progress", selfplay.progress, "No progress bar on a terminal");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -124,6 +143,7 @@ int main(int argc, char** argv) {
     try {
         if (*judge_cmd) return run_judge(judge, new_opt->count() > 0);
         if (*deal_cmd) return run_deal(deal);
+        if (*selfplay_cmd) return cli::run_selfplay(selfplay);
         if (table.out.empty() && !table.window) table.out = "table.png";
         return cli::run_table(table);
     } catch (const std::exception& e) {

@@ -1,0 +1,208 @@
+// Self-play: many hands on independent tables across threads. Each hand's
+// seed depends only on the run's seed and the hand's number, so the counts
+// are the same whatever the number of threads.
+#include <tilpet/bots.h>
+
+#include "rng.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace tilpet {
+namespace game {
+namespace {
+
+void add(SelfplaySummary& into, const SelfplaySummary& s) {
+    into.games += s.games;
+    into.draws += s.draws;
+    for (int i = 0; i < kSeats; ++i) {
+        into.wins[i] += s.wins[i];
+        into.self_drawn[i] += s.self_drawn[i];
+        into.deal_ins[i] += s.deal_ins[i];
+        into.points[i] += s.points[i];
+    }
+    for (int k = 0; k < kWinKinds; ++k) into.kinds[k] += s.kinds[k];
+    for (int b = 0; b < kBonusKinds; ++b) into.bonuses[b] += s.bonuses[b];
+    into.robbed_kongs += s.robbed_kongs;
+    into.turns += s.turns;
+    into.claims += s.claims;
+    into.steps += s.steps;
+    into.faults += s.faults;
+}
+
+void count_hand(SelfplaySummary& s, const Table& t) {
+    const Result& r = t.result();
+    s.games++;
+    s.turns += t.turns();
+    s.claims += t.claims();
+    s.steps += t.step_count();
+    for (Seat i = 0; i < kSeats; ++i) {
+        s.points[i] += r.scores[i];
+    }
+    for (int e = 0; e < t.event_count(); ++e)
+        if (t.events()[e].kind == EventKind::Bonus) s.bonuses[t.events()[e].detail]++;
+    if (r.exhausted) {
+        s.draws++;
+        return;
+    }
+    s.wins[r.winner]++;
+    if (r.self_drawn) s.self_drawn[r.winner]++;
+    else s.deal_ins[r.paid_by]++;
+    if (r.robbed_kong) s.robbed_kongs++;
+    for (int k = 0; k < kWinKinds; ++k)
+        if (r.kinds & (1u << k)) s.kinds[k]++;
+}
+
+// Hands the logs on in game order: a hand finished early waits here until
+// every hand before it has been handed on.
+class LogOrder {
+public:
+    explicit LogOrder(const std::function<void(long long, std::string_view)>& sink) : m_sink(sink) {}
+    void put(long long game, std::string&& log) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_waiting.emplace(game, std::move(log));
+        for (auto it = m_waiting.begin(); it != m_waiting.end() && it->first == m_next; it = m_waiting.erase(it)) {
+            m_sink(it->first, it->second);
+            ++m_next;
+        }
+    }
+
+private:
+    const std::function<void(long long, std::string_view)>& m_sink;
+    std::mutex m_mutex;
+    std::map<long long, std::string> m_waiting;
+    long long m_next = 0;
+};
+
+}  // namespace
+
+std::uint64_t game_seed(std::uint64_t seed, long long game) {
+    std::uint64_t state = seed ^ (static_cast<std::uint64_t>(game) * 0xD1B54A32D192ED03ull);
+    return splitmix64(state);
+}
+
+std::vector<BotWins> wins_by_bot(const SelfplaySummary& s) {
+    std::vector<BotWins> out;
+    for (Seat i = 0; i < kSeats; ++i) {
+        auto it = std::find_if(out.begin(), out.end(), [&](const BotWins& b) { return b.name == s.bot_names[i]; });
+        if (it == out.end()) it = out.insert(out.end(), BotWins{s.bot_names[i], 0, 0});
+        it->wins += s.wins[i];
+        it->seats += s.games;
+    }
+    return out;
+}
+
+SelfplaySummary selfplay(const SelfplayOptions& o) {
+    SelfplaySummary total;
+    total.bot_names = o.bot_names;
+    for (Seat s = 0; s < kSeats; ++s)
+        if (!o.bots[s] && !make_bot(o.bot_names[s])) return total;
+    const long long games = std::max(0LL, o.games);
+    const int jobs = static_cast<int>(std::max(1LL, std::min<long long>(o.jobs, std::max(1LL, games))));
+
+    std::atomic<long long> next{0};
+    std::atomic<long long> done{0};
+    std::mutex merge, progress;
+    LogOrder logs(o.on_log);
+    auto work = [&]() {
+        std::unique_ptr<Bot> owned[kSeats];
+        Bot* bots[kSeats];
+        for (Seat s = 0; s < kSeats; ++s) {
+            owned[s] = o.bots[s] ? o.bots[s]() : make_bot(o.bot_names[s]);
+            bots[s] = owned[s].get();
+        }
+        auto table = std::make_unique<Table>();
+        SelfplaySummary mine;
+        TableOptions options = o.table;
+        const Seat dealer = o.table.dealer >= 0 && o.table.dealer < kSeats ? o.table.dealer : 0;
+        for (long long g; (g = next.fetch_add(1)) < games;) {
+            options.dealer = static_cast<Seat>((dealer + g) % kSeats);
+            play_hand(*table, game_seed(o.seed, g), options, bots, &mine.faults);
+            count_hand(mine, *table);
+            if (o.on_log) {
+                std::string log;
+                write_log(*table, g, log);
+                logs.put(g, std::move(log));
+            }
+            const long long d = done.fetch_add(1) + 1;
+            if (o.on_progress && (d % 64 == 0 || d == games)) {
+                std::lock_guard<std::mutex> lock(progress);
+                o.on_progress(d);
+            }
+        }
+        std::lock_guard<std::mutex> lock(merge);
+        add(total, mine);
+    };
+
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> threads;
+    for (int j = 1; j < jobs; ++j) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    total.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return total;
+}
+
+std::string summary_json(const SelfplaySummary& s) {
+    std::string out;
+    char buf[160];
+    auto array = [&](const char* key, const long long* v, int n) {
+        out += ",\"";
+        out += key;
+        out += "\":[";
+        for (int i = 0; i < n; ++i) {
+            std::snprintf(buf, sizeof buf, "%s%lld", i ? "," : "", v[i]);
+            out += buf;
+        }
+        out += ']';
+    };
+    std::snprintf(buf, sizeof buf, "{\"games\":%lld,\"draws\":%lld", s.games, s.draws);
+    out += buf;
+    out += ",\"bots\":[";
+    for (int i = 0; i < kSeats; ++i) out += (i ? ",\"" : "\"") + s.bot_names[i] + '"';
+    out += ']';
+    array("wins", s.wins.data(), kSeats);
+    array("self_drawn", s.self_drawn.data(), kSeats);
+    array("deal_ins", s.deal_ins.data(), kSeats);
+    array("points", s.points.data(), kSeats);
+    out += ",\"win_rate\":[";
+    for (int i = 0; i < kSeats; ++i) {
+        std::snprintf(buf, sizeof buf, "%s%.4f", i ? "," : "", s.games ? double(s.wins[i]) / double(s.games) : 0.0);
+        out += buf;
+    }
+    out += "],\"by_bot\":{";
+    bool first = true;
+    for (const BotWins& b : wins_by_bot(s)) {
+        std::snprintf(buf, sizeof buf, "%s\"%s\":{\"wins\":%lld,\"seats\":%lld,\"win_rate\":%.4f}", first ? "" : ",",
+                      b.name.c_str(), b.wins, b.seats, b.seats ? double(b.wins) / double(b.seats) : 0.0);
+        out += buf;
+        first = false;
+    }
+    out += "},\"kinds\":{";
+    for (int k = 0; k < kWinKinds; ++k) {
+        std::snprintf(buf, sizeof buf, "%s\"%s\":%lld", k ? "," : "", win_kind_name(static_cast<HU_TYPE>(HU_TYPE_NORMAL + k)),
+                      s.kinds[k]);
+        out += buf;
+    }
+    out += "},\"bonuses\":{";
+    for (int b = 0; b < kBonusKinds; ++b) {
+        std::snprintf(buf, sizeof buf, "%s\"%s\":%lld", b ? "," : "", bonus_name(static_cast<BonusKind>(b)), s.bonuses[b]);
+        out += buf;
+    }
+    const double g = s.games ? double(s.games) : 1.0;
+    std::snprintf(buf, sizeof buf,
+                  "},\"robbed_kongs\":%lld,\"average_turns\":%.3f,\"average_claims\":%.3f,\"steps\":%lld,"
+                  "\"faults\":%lld,\"seconds\":%.3f,\"steps_per_second\":%.0f}",
+                  s.robbed_kongs, double(s.turns) / g, double(s.claims) / g, s.steps, s.faults, s.seconds,
+                  s.steps_per_second());
+    out += buf;
+    return out;
+}
+
+}  // namespace game
+}  // namespace tilpet

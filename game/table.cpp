@@ -1,0 +1,597 @@
+// The table engine: deal, turns, offers and claims. Every judgement of a
+// hand is asked of the rule object; this file only keeps the table's order
+// (who acts, which claim comes first, where tiles go).
+#include <tilpet/game.h>
+
+#include "rng.h"
+
+#include <cstring>
+
+namespace tilpet {
+namespace game {
+namespace {
+
+constexpr unsigned char kFlowerColor = 4;
+
+// How strongly a claim binds: a win over a pung or kong over a chow.
+constexpr int rank_of(ActionKind k) {
+    return k == ActionKind::ClaimWin ? 3 : (k == ActionKind::Pung || k == ActionKind::Kong) ? 2 : k == ActionKind::Chow ? 1 : 0;
+}
+
+// The scoring table: an ordinary win counts 1; each special kind counts 6,
+// and a hand of several kinds adds them up.
+constexpr int kKindPoints[kWinKinds] = {1, 6, 6, 6, 6, 6};  // HU_TYPE_NORMAL .. HU_TYPE_7DOUBLE
+constexpr int kBonusPoints = 2;  // paid by each other seat per opening bonus
+
+Tilpet tile_of(unsigned color, unsigned value) {
+    Tilpet t{};
+    t.color = static_cast<unsigned char>(color);
+    t.value = static_cast<unsigned char>(value);
+    return t;
+}
+
+Tilpet shifted(Tilpet t, int by) { return tile_of(t.color, static_cast<unsigned>(t.value + by)); }
+
+// The pool ShuffleTilpet builds: every face of the admitted colors, four
+// copies each, in color then value order.
+int build_pool(Tilpet* pool, bool honours, bool flowers) {
+    constexpr int kFacesPerColor[5] = {9, 9, 9, 7, 8};
+    int n = 0;
+    for (unsigned color = 0; color < 5; ++color) {
+        if ((color == 3 && !honours) || (color == kFlowerColor && !flowers)) continue;
+        for (int value = 0; value < kFacesPerColor[color]; ++value)
+            for (int copy = 0; copy < 4; ++copy) pool[n++] = tile_of(color, static_cast<unsigned>(value));
+    }
+    return n;
+}
+
+// The lowest tile of a chow and the two concealed tiles it takes, lowest
+// first, for a claimed tile and its shape.
+Tilpet chow_low(Tilpet t, ChowShape shape) {
+    return shifted(t, shape == ChowShape::Low ? 0 : shape == ChowShape::Middle ? -1 : -2);
+}
+
+}  // namespace
+
+int win_points(unsigned kinds) {
+    int points = 0;
+    for (int k = 0; k < kWinKinds; ++k)
+        if (kinds & (1u << k)) points += kKindPoints[k];
+    return points;
+}
+
+const char* describe(StepError e) {
+    switch (e) {
+        case StepError::Ok: return "ok";
+        case StepError::Finished: return "the hand is over";
+        case StepError::NotToAct: return "that seat is not the one to decide";
+        case StepError::Illegal: return "that action is not among the seat's legal actions";
+        case StepError::BadSeat: return "no such seat (seats are 0 to 3)";
+    }
+    return "unknown error";
+}
+
+int action_id(const Action& a) {
+    const int face = face_index(a.tile);
+    switch (a.kind) {
+        case ActionKind::Discard: return face;
+        case ActionKind::ConcealedKong: return face < 0 ? -1 : kFaces + face;
+        case ActionKind::AddedKong: return face < 0 ? -1 : 2 * kFaces + face;
+        case ActionKind::SelfDrawnWin: return 102;
+        case ActionKind::ClaimWin: return 103;
+        case ActionKind::Pung: return 104;
+        case ActionKind::Kong: return 105;
+        case ActionKind::Chow:
+            return a.shape == ChowShape::Low ? 106 : a.shape == ChowShape::Middle ? 107 : a.shape == ChowShape::High ? 108 : -1;
+        case ActionKind::Pass: return 109;
+    }
+    return -1;
+}
+
+void unseen_counts(const Observation& obs, int out[kFaces]) {
+    for (int f = 0; f < kFaces; ++f) out[f] = 4;
+    auto see = [&](Tilpet t) {
+        const int f = face_index(t);
+        if (f >= 0 && out[f] > 0) --out[f];
+    };
+    for (int i = 0; i < obs.record.HandCardNums && i < 13; ++i) see(obs.record.HandCard[i]);
+    if (obs.has_drawn) see(obs.drawn);
+    for (const SeatView& v : obs.seats) {
+        for (int m = 0; m < v.meld_count; ++m)
+            for (int i = 0; i < v.melds[m].count; ++i) see(v.melds[m].tiles[i]);
+        for (int i = 0; i < v.discard_count; ++i)
+            if (!v.claimed[i]) see(v.discards[i]);
+    }
+    if (obs.offer && obs.robbing) see(obs.offered);
+}
+
+Table::Table() { reset(0); }
+
+void Table::log(EventKind kind, Seat seat, Tilpet tile, Seat from, int detail) {
+    if (m_eventCount >= kMaxEvents) return;  // never reached: the log's bound holds every hand
+    Event& e = m_events[m_eventCount++];
+    e.kind = kind;
+    e.seat = static_cast<std::int8_t>(seat);
+    e.from = static_cast<std::int8_t>(from);
+    e.tile = tile;
+    e.detail = static_cast<std::uint8_t>(detail);
+    e.step = static_cast<std::uint16_t>(m_stepCount);
+}
+
+void Table::reset(std::uint64_t seed, const TableOptions& options) {
+    m_options = options;
+    if (m_options.dealer < 0 || m_options.dealer >= kSeats) m_options.dealer = 0;
+    m_seed = seed;
+
+    // ShuffleTilpet's draw: place r of the undealt pool is dealt and the
+    // last undealt tile moves into r; only the generator is ours.
+    Tilpet pool[kMaxWall];
+    m_wallSize = build_pool(pool, m_options.honours, m_options.flowers);
+    Rng rng(seed);
+    for (int d = 0; d < m_wallSize; ++d) {
+        const int left = m_wallSize - d;
+        const int r = static_cast<int>(rng.below(static_cast<std::uint32_t>(left)));
+        m_wall[d] = pool[r];
+        pool[r] = pool[left - 1];
+    }
+    m_front = 0;
+    m_back = m_wallSize;
+
+    std::memset(static_cast<void*>(m_seats), 0, sizeof m_seats);
+    for (SeatState& s : m_seats)
+        for (Seat& f : s.meld_from) f = kNoSeat;
+    m_phase = Phase::Turn;
+    m_toAct = kNoSeat;
+    m_turns = 0;
+    m_claims = 0;
+    for (int& n : m_legalCount) n = 0;
+    m_kongKind = GANG_TYPE_NULL;
+    m_offered = Tilpet{};
+    m_offeredBy = kNoSeat;
+    m_robbing = false;
+    m_pendingEntry = -1;
+    m_eventCount = 0;
+    m_stepCount = 0;
+    m_result = Result{};
+    deal();
+}
+
+void Table::deal() {
+    const Seat dealer = m_options.dealer;
+    log(EventKind::Deal, dealer, Tilpet{}, kNoSeat, static_cast<int>(m_options.rules));
+    auto take = [&](Seat s, int n) {
+        _UserTilpetData& rec = m_seats[s].record;
+        for (int i = 0; i < n; ++i) rec.HandCard[rec.HandCardNums++] = m_wall[m_front++];
+    };
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < kSeats; ++i) take((dealer + i) % kSeats, 4);
+    for (int i = 0; i < kSeats; ++i) take((dealer + i) % kSeats, 1);
+    for (int i = 0; i < kSeats; ++i) {
+        const Seat s = (dealer + i) % kSeats;
+        m_rule.SortingTilpets(&m_seats[s].record);
+        replace_flowers(s);
+    }
+    if (m_options.opening_bonuses) credit_bonuses();
+    if (draw(dealer, false)) start_turn(dealer);
+}
+
+// Flowers dealt into a hand are set aside and replaced from the wall's end
+// until the hand holds none. Flowers sort last, so they stand at the end.
+void Table::replace_flowers(Seat s) {
+    SeatState& st = m_seats[s];
+    _UserTilpetData& rec = st.record;
+    while (rec.HandCardNums > 0 && rec.HandCard[rec.HandCardNums - 1].color == kFlowerColor) {
+        const Tilpet f = rec.HandCard[--rec.HandCardNums];
+        st.flowers[st.flower_count++] = f;
+        log(EventKind::Flower, s, f);
+        const Tilpet t = m_wall[--m_back];
+        log(EventKind::Draw, s, t, kNoSeat, 1);
+        rec.HandCard[rec.HandCardNums++] = t;
+        m_rule.SortingTilpets(&rec);
+    }
+}
+
+void Table::credit_bonuses() {
+    for (int i = 0; i < kSeats; ++i) {
+        const Seat s = (m_options.dealer + i) % kSeats;
+        _UserTilpetData* rec = &m_seats[s].record;
+        const int found[kBonusKinds] = {m_rule.IsHuSiXi(rec), m_rule.IsHuBanBan(rec), m_rule.IsHuQueYiSe(rec),
+                                        m_rule.IsHuLiuLiuShun(rec)};
+        for (int b = 0; b < kBonusKinds; ++b) {
+            if (!found[b]) continue;
+            log(EventKind::Bonus, s, Tilpet{}, kNoSeat, b);
+            m_result.bonuses[s]++;
+            for (Seat o = 0; o < kSeats; ++o) m_result.scores[o] += o == s ? 3 * kBonusPoints : -kBonusPoints;
+        }
+    }
+}
+
+// Draws for seat s from the front, or from the wall's end for a kong's or
+// a flower's replacement. False when the wall ran out: the hand is drawn.
+bool Table::draw(Seat s, bool from_back) {
+    SeatState& st = m_seats[s];
+    for (;;) {
+        if (m_front >= m_back) {
+            exhaust();
+            return false;
+        }
+        const Tilpet t = from_back ? m_wall[--m_back] : m_wall[m_front++];
+        if (t.color == kFlowerColor) {
+            st.flowers[st.flower_count++] = t;
+            log(EventKind::Flower, s, t);
+            from_back = true;
+            continue;
+        }
+        st.drawn = t;
+        st.has_drawn = true;
+        log(EventKind::Draw, s, t, kNoSeat, from_back ? 1 : 0);
+        return true;
+    }
+}
+
+unsigned Table::win_check(Seat s, Tilpet tile) {
+    HU_TYPE kinds[8];
+    HU_TYPE* list = kinds;
+    Tilpet pair = tile_of(TILE_COLOR_EMPTY, 0);
+    _UserTilpetData* rec = &m_seats[s].record;
+    const int won = m_options.rules == RuleSet::Dorvan ? m_rule.GetHuTypeDorvan(rec, tile, list, pair)
+                                                       : m_rule.GetHuType(rec, tile, list, pair);
+    if (!won) return 0;
+    unsigned bits = 0;
+    for (int i = 0; i < 6 && kinds[i] != HU_TYPE_NULL; ++i)
+        if (kinds[i] >= HU_TYPE_NORMAL && kinds[i] <= HU_TYPE_7DOUBLE) bits |= win_kind_bit(kinds[i]);
+    return bits;
+}
+
+int Table::free_entries(Seat s) const {
+    int n = 0;
+    for (int k = 0; k < 4; ++k) n += m_seats[s].record.ShowType[k] == SHOW_TYPE_NULL;
+    return n;
+}
+
+// The drawn tile joins the concealed tiles, which stay sorted.
+void Table::merge_drawn(Seat s) {
+    SeatState& st = m_seats[s];
+    if (!st.has_drawn) return;
+    st.record.HandCard[st.record.HandCardNums++] = st.drawn;
+    st.has_drawn = false;
+    m_rule.SortingTilpets(&st.record);
+}
+
+void Table::take_out(Seat s, Tilpet* list, int n) { m_rule.IsTakeOutCard(&m_seats[s].record, list, n); }
+
+// A turn's actions: the win with the drawn tile, the one kong the rule
+// object reports, and a discard of every distinct concealed tile.
+void Table::start_turn(Seat s) {
+    m_phase = Phase::Turn;
+    m_toAct = s;
+    for (int& n : m_legalCount) n = 0;
+    SeatState& st = m_seats[s];
+    _UserTilpetData* rec = &st.record;
+    Action* out = m_legal[s];
+    int n = 0;
+    const auto seat = static_cast<std::uint8_t>(s);
+    if (st.has_drawn && win_check(s, st.drawn)) out[n++] = Action{ActionKind::SelfDrawnWin, seat, st.drawn, ChowShape::None};
+
+    m_kongKind = GANG_TYPE_NULL;
+    if (wall_left() > 0) {
+        Tilpet t = st.drawn;
+        const GANG_TYPE kind = st.has_drawn ? m_rule.IsCanGang(rec, st.drawn, 1, &t) : m_rule.IsChiPengGang(rec, &t);
+        const bool concealed = kind == GANG_TYPE_DRAWN || kind == GANG_TYPE_HAND;
+        if (kind != GANG_TYPE_NULL && (!concealed || free_entries(s) > 0)) {
+            m_kongKind = kind;
+            out[n++] = Action{concealed ? ActionKind::ConcealedKong : ActionKind::AddedKong, seat, t, ChowShape::None};
+        }
+    }
+
+    for (int i = 0; i < rec->HandCardNums; ++i)
+        if (i == 0 || rec->HandCard[i] != rec->HandCard[i - 1])
+            out[n++] = Action{ActionKind::Discard, seat, rec->HandCard[i], ChowShape::None};
+    if (st.has_drawn && !m_rule.IsInArray(rec->HandCard, rec->HandCardNums, st.drawn))
+        out[n++] = Action{ActionKind::Discard, seat, st.drawn, ChowShape::None};
+    m_legalCount[s] = n;
+}
+
+// Offers a tile to the three other seats. Each lists its claims now; the
+// seats with any are then asked in turn order from the offering seat.
+void Table::offer(Seat from, Tilpet tile, bool robbing) {
+    m_phase = Phase::Claim;
+    m_offered = tile;
+    m_offeredBy = from;
+    m_robbing = robbing;
+    m_best = Claim{Action{}, 0};
+    for (int& n : m_legalCount) n = 0;
+    for (bool& d : m_decided) d = true;
+    for (int i = 1; i < kSeats; ++i) {
+        const Seat c = (from + i) % kSeats;
+        _UserTilpetData* rec = &m_seats[c].record;
+        const auto seat = static_cast<std::uint8_t>(c);
+        Action* out = m_legal[c];
+        int n = 0;
+        if (win_check(c, tile)) out[n++] = Action{ActionKind::ClaimWin, seat, tile, ChowShape::None};
+        if (!robbing && free_entries(c) > 0) {
+            Tilpet kong = tile;
+            if (wall_left() > 0 && m_rule.IsCanGang(rec, tile, 0, &kong) == GANG_TYPE_DISCARD)
+                out[n++] = Action{ActionKind::Kong, seat, tile, ChowShape::None};
+            if (m_rule.IsCanPeng(rec, tile)) out[n++] = Action{ActionKind::Pung, seat, tile, ChowShape::None};
+            const int shapes = i == 1 ? m_rule.EatCardType(rec, tile) : 0;
+            for (ChowShape sh : {ChowShape::Low, ChowShape::Middle, ChowShape::High})
+                if (shapes & static_cast<int>(sh)) out[n++] = Action{ActionKind::Chow, seat, tile, sh};
+        }
+        if (n > 0) {
+            out[n++] = Action{ActionKind::Pass, seat, tile, ChowShape::None};
+            m_decided[c] = false;
+        }
+        m_legalCount[c] = n;
+    }
+    next_claimant();
+}
+
+// The next seat in turn order whose best claim could still beat the best
+// one made; equal claims go to the earlier seat, so only a stronger one
+// counts. With none left the claims are resolved.
+void Table::next_claimant() {
+    for (int i = 1; i < kSeats; ++i) {
+        const Seat c = (m_offeredBy + i) % kSeats;
+        if (m_decided[c]) continue;
+        if (rank_of(m_legal[c][0].kind) > m_best.rank) {  // the strongest claim is listed first
+            m_toAct = c;
+            return;
+        }
+        m_decided[c] = true;
+        m_legalCount[c] = 0;
+    }
+    resolve_claims();
+}
+
+void Table::resolve_claims() {
+    for (int& n : m_legalCount) n = 0;
+    const Action a = m_best.action;
+    const Seat from = m_offeredBy;
+    if (m_best.rank == 0) {
+        if (m_robbing) {
+            complete_added_kong();
+            return;
+        }
+        const Seat next = (from + 1) % kSeats;
+        if (draw(next, false)) start_turn(next);
+        return;
+    }
+    if (a.kind == ActionKind::ClaimWin) {
+        win(a.seat, from, m_offered, win_check(a.seat, m_offered), m_robbing);
+        return;
+    }
+    claim_meld(a);
+}
+
+void Table::claim_meld(const Action& a) {
+    const Seat c = a.seat;
+    const Seat from = m_offeredBy;
+    const Tilpet t = m_offered;
+    SeatState& taker = m_seats[c];
+    SeatState& giver = m_seats[from];
+    giver.claimed[giver.discard_count - 1] = true;
+    m_claims++;
+    unsigned char entry = 0;
+    if (a.kind == ActionKind::Chow) {
+        const Tilpet low = chow_low(t, a.shape);
+        Tilpet list[2];
+        int n = 0;
+        for (int i = 0; i < 3; ++i)
+            if (shifted(low, i) != t) list[n++] = shifted(low, i);
+        take_out(c, list, 2);
+        m_rule.SetShowCard(&taker.record, SHOW_TYPE_CHI, low, &entry);
+        log(EventKind::Chow, c, t, from, static_cast<int>(a.shape));
+    } else {
+        Tilpet list[3] = {t, t, t};
+        const bool kong = a.kind == ActionKind::Kong;
+        take_out(c, list, kong ? 3 : 2);
+        m_rule.SetShowCard(&taker.record, kong ? SHOW_TYPE_GANG : SHOW_TYPE_PENG, t, &entry);
+        log(kong ? EventKind::Kong : EventKind::Pung, c, t, from);
+    }
+    taker.meld_from[entry] = from;
+    m_rule.SortingTilpets(&taker.record);
+    if (a.kind == ActionKind::Kong) {
+        if (draw(c, true)) start_turn(c);
+        return;
+    }
+    start_turn(c);
+}
+
+void Table::declare_kong(Seat s, Tilpet t) {
+    SeatState& st = m_seats[s];
+    if (m_kongKind == GANG_TYPE_DRAWN || m_kongKind == GANG_TYPE_HAND) {
+        // Three concealed copies and the drawn tile, or four concealed
+        // copies while the drawn tile (if any) joins the hand.
+        Tilpet list[4] = {t, t, t, t};
+        const bool drawn = m_kongKind == GANG_TYPE_DRAWN;
+        take_out(s, list, drawn ? 3 : 4);
+        if (drawn)
+            st.has_drawn = false;
+        else
+            merge_drawn(s);
+        unsigned char entry = 0;
+        m_rule.SetShowCard(&st.record, SHOW_TYPE_ANGANG, t, &entry);
+        st.meld_from[entry] = s;
+        log(EventKind::ConcealedKong, s, t, s);
+        if (draw(s, true)) start_turn(s);
+        return;
+    }
+    // An added kong: the tile leaves the hand now and is offered to a win
+    // (robbing the kong) before the pung's entry takes it. SetShowCard
+    // always takes a free entry, so the pung's own entry is completed here.
+    int k = 0;
+    while (k < 4 && !(st.record.ShowType[k] == SHOW_TYPE_PENG && st.record.ShowCard[k][0] == t)) ++k;
+    if (m_kongKind == GANG_TYPE_ADD_DRAWN) {
+        st.has_drawn = false;
+    } else {
+        take_out(s, &t, 1);
+        merge_drawn(s);
+    }
+    m_pendingEntry = k;
+    log(EventKind::AddedKong, s, t, s);
+    offer(s, t, true);
+}
+
+void Table::complete_added_kong() {
+    const Seat s = m_offeredBy;
+    _UserTilpetData& rec = m_seats[s].record;
+    const int k = m_pendingEntry;
+    rec.ShowType[k] = SHOW_TYPE_GANG;
+    rec.ShowCard[k][3] = m_offered;
+    rec.ShowCardNums[k] = 4;
+    m_pendingEntry = -1;
+    m_robbing = false;
+    if (draw(s, true)) start_turn(s);
+}
+
+void Table::discard(Seat s, Tilpet t) {
+    SeatState& st = m_seats[s];
+    if (st.has_drawn && st.drawn == t) {
+        st.has_drawn = false;
+    } else {
+        take_out(s, &t, 1);
+        merge_drawn(s);
+    }
+    st.discards[st.discard_count++] = t;
+    m_turns++;
+    log(EventKind::Discard, s, t);
+    offer(s, t, false);
+}
+
+void Table::win(Seat s, Seat paid_by, Tilpet tile, unsigned kinds, bool robbed) {
+    Result& r = m_result;
+    r.finished = true;
+    r.winner = s;
+    r.self_drawn = paid_by == kNoSeat;
+    r.paid_by = paid_by;
+    r.robbed_kong = robbed;
+    r.kinds = kinds;
+    r.winning_tile = tile;
+    r.hand_points = win_points(kinds);
+    if (paid_by == kNoSeat) {
+        for (Seat o = 0; o < kSeats; ++o) r.scores[o] += o == s ? 3 * r.hand_points : -r.hand_points;
+    } else {
+        r.scores[s] += r.hand_points;
+        r.scores[paid_by] -= r.hand_points;
+        SeatState& giver = m_seats[paid_by];
+        if (!robbed) giver.claimed[giver.discard_count - 1] = true;
+    }
+    m_pendingEntry = -1;
+    log(EventKind::Win, s, tile, paid_by == kNoSeat ? s : paid_by, static_cast<int>(kinds));
+    m_phase = Phase::Finished;
+    m_toAct = kNoSeat;
+    for (int& n : m_legalCount) n = 0;
+}
+
+void Table::exhaust() {
+    m_result.finished = true;
+    m_result.exhausted = true;
+    log(EventKind::Exhausted, kNoSeat, Tilpet{});
+    m_phase = Phase::Finished;
+    m_toAct = kNoSeat;
+    for (int& n : m_legalCount) n = 0;
+}
+
+int Table::legal_actions(Seat seat, Action* out) const {
+    if (m_phase == Phase::Finished || seat != m_toAct) return 0;
+    const int n = m_legalCount[seat];
+    for (int i = 0; i < n; ++i) out[i] = m_legal[seat][i];
+    return n;
+}
+
+StepError Table::step(const Action& a) {
+    if (m_phase == Phase::Finished) return StepError::Finished;
+    if (a.seat >= kSeats) return StepError::BadSeat;
+    const Seat s = a.seat;
+    if (s != m_toAct) return StepError::NotToAct;
+    int found = -1;
+    for (int i = 0; i < m_legalCount[s] && found < 0; ++i)
+        if (m_legal[s][i] == a) found = i;
+    if (found < 0) return StepError::Illegal;
+    if (m_stepCount < kMaxSteps) m_actions[m_stepCount] = a;
+    m_stepCount++;
+    if (m_phase == Phase::Turn)
+        apply_turn(a);
+    else
+        apply_claim(a);
+    return StepError::Ok;
+}
+
+void Table::apply_turn(const Action& a) {
+    const Seat s = a.seat;
+    switch (a.kind) {
+        case ActionKind::Discard: discard(s, a.tile); break;
+        case ActionKind::SelfDrawnWin: win(s, kNoSeat, a.tile, win_check(s, a.tile), false); break;
+        case ActionKind::ConcealedKong:
+        case ActionKind::AddedKong: declare_kong(s, a.tile); break;
+        default: break;  // not listed in a turn
+    }
+}
+
+void Table::apply_claim(const Action& a) {
+    m_decided[a.seat] = true;
+    m_legalCount[a.seat] = 0;
+    const int rank = rank_of(a.kind);
+    if (rank > m_best.rank) m_best = Claim{a, rank};
+    next_claimant();
+}
+
+void Table::observation(Seat seat, Observation& out) const {
+    out.seat = seat;
+    out.phase = m_phase;
+    out.to_act = m_toAct;
+    out.dealer = m_options.dealer;
+    out.rules = m_options.rules;
+    const bool valid = seat >= 0 && seat < kSeats;
+    if (valid) {
+        out.record = m_seats[seat].record;
+        out.has_drawn = m_seats[seat].has_drawn;
+        out.drawn = m_seats[seat].has_drawn ? m_seats[seat].drawn : Tilpet{};
+    } else {
+        std::memset(static_cast<void*>(&out.record), 0, sizeof out.record);
+        out.has_drawn = false;
+        out.drawn = Tilpet{};
+    }
+    for (Seat v = 0; v < kSeats; ++v) {
+        const SeatState& st = m_seats[v];
+        SeatView& sv = out.seats[v];
+        sv.meld_count = 0;
+        for (int k = 0; k < 4; ++k) {
+            const int type = st.record.ShowType[k];
+            if (type == SHOW_TYPE_NULL) continue;
+            MeldView& m = sv.melds[sv.meld_count++];
+            m.kind = static_cast<SHOW_TYPE>(type);
+            m.from = st.meld_from[k];
+            m.count = st.record.ShowCardNums[k];
+            const bool hidden = type == SHOW_TYPE_ANGANG && v != seat;
+            for (int i = 0; i < 4; ++i)
+                m.tiles[i] = i < m.count ? (hidden ? tile_of(TILE_COLOR_EMPTY, 0) : st.record.ShowCard[k][i]) : Tilpet{};
+        }
+        for (int m = sv.meld_count; m < 4; ++m) sv.melds[m] = MeldView{};
+        sv.concealed_count = st.record.HandCardNums + (st.has_drawn ? 1 : 0);
+        sv.has_drawn = st.has_drawn;
+        sv.discard_count = st.discard_count;
+        std::memcpy(static_cast<void*>(sv.discards), st.discards, sizeof sv.discards);
+        std::memcpy(sv.claimed, st.claimed, sizeof sv.claimed);
+        sv.flower_count = st.flower_count;
+        std::memcpy(static_cast<void*>(sv.flowers), st.flowers, sizeof sv.flowers);
+        sv.score = m_result.scores[v];
+    }
+    out.wall_left = wall_left();
+    out.offer = m_phase == Phase::Claim;
+    out.offered = out.offer ? m_offered : Tilpet{};
+    out.offered_by = out.offer ? m_offeredBy : kNoSeat;
+    out.robbing = out.offer && m_robbing;
+    out.turns = m_turns;
+    out.steps = m_stepCount;
+}
+
+Observation Table::observation(Seat seat) const {
+    Observation o;
+    observation(seat, o);
+    return o;
+}
+
+}  // namespace game
+}  // namespace tilpet

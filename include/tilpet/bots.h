@@ -1,0 +1,125 @@
+// tilpet: bots that play a seat of the table engine, and self-play of many
+// hands across threads.
+//
+// A bot sees only its seat's Observation and the legal actions, and returns
+// one of them. Bots are deterministic given the seed of their reset(), so
+// self-play gives the same results whatever the number of threads.
+#ifndef TILPET_BOTS_H
+#define TILPET_BOTS_H
+
+#include <tilpet/game.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tilpet {
+namespace game {
+
+class TILPET_GAME_API Bot {
+public:
+    virtual ~Bot();
+    // Called before every hand with a seed for the bot's own choices.
+    virtual void reset(std::uint64_t seed);
+    // One of legal[0 .. count - 1]; count is at least 1.
+    virtual Action act(const Observation& obs, const Action* legal, int count) = 0;
+};
+
+// A bot made of a plain function and its context (a foreign callable, a
+// script), for clients that cannot derive from Bot.
+using BotFunction = Action (*)(void* context, const Observation& obs, const Action* legal, int count);
+
+class TILPET_GAME_API FunctionBot : public Bot {
+public:
+    FunctionBot(BotFunction function, void* context) : m_function(function), m_context(context) {}
+    Action act(const Observation& obs, const Action* legal, int count) override;
+
+private:
+    BotFunction m_function;
+    void* m_context;
+};
+
+// Uniform over the legal actions, drawn from its own seeded generator.
+TILPET_GAME_API std::unique_ptr<Bot> make_random_bot();
+// Wins whenever it can; claims a pung, kong or chow only when the claim
+// lowers its distance to ready; discards to the lowest distance and then
+// the most unseen useful tiles; declares a kong when it keeps the distance.
+TILPET_GAME_API std::unique_ptr<Bot> make_efficiency_bot();
+// "random" or "efficiency"; null for any other name.
+TILPET_GAME_API std::unique_ptr<Bot> make_bot(std::string_view name);
+// The names make_bot knows.
+TILPET_GAME_API const std::vector<std::string>& bot_names();
+
+// Plays one hand to its end with the four bots (reset with seeds derived
+// from `seed`) and returns the number of decisions taken. A bot that
+// returns an illegal action forfeits the choice: the first legal action
+// is taken instead, and the count of such faults is added to *faults.
+TILPET_GAME_API int play_hand(Table& table, std::uint64_t seed, const TableOptions& options,
+                              Bot* const bots[kSeats], long long* faults = nullptr);
+
+// ---- Self-play --------------------------------------------------------
+
+using BotMaker = std::function<std::unique_ptr<Bot>()>;
+
+struct SelfplayOptions {
+    long long games = 1;
+    std::uint64_t seed = 0;
+    int jobs = 1;                        // threads, each with its own tables and bots
+    TableOptions table;                  // the dealer rotates: hand g is dealt by seat (dealer + g) % 4
+    std::array<std::string, kSeats> bot_names{{"random", "random", "random", "random"}};
+    // Makes the bot of each seat, once per thread; empty: make_bot(bot_names[s]).
+    std::array<BotMaker, kSeats> bots;
+    // Receives each hand's JSON-lines log, in game order whatever `jobs`
+    // (from one thread at a time). Unset: no logs are written.
+    std::function<void(long long game, std::string_view log)> on_log;
+    // Called now and then with the hands finished so far (from one thread
+    // at a time).
+    std::function<void(long long done)> on_progress;
+};
+
+struct SelfplaySummary {
+    long long games = 0;
+    long long draws = 0;                          // exhausted walls
+    std::array<std::string, kSeats> bot_names;
+    std::array<long long, kSeats> wins{};         // per seat
+    std::array<long long, kSeats> self_drawn{};   // per seat, of its wins
+    std::array<long long, kSeats> deal_ins{};     // per seat: wins on its discard or kong
+    std::array<long long, kSeats> points{};       // per seat, total scores
+    std::array<long long, kWinKinds> kinds{};     // hands won with each kind, HU_TYPE_NORMAL first
+    std::array<long long, kBonusKinds> bonuses{};
+    long long robbed_kongs = 0;
+    long long turns = 0;                          // discards, over all hands
+    long long claims = 0;                         // pungs, kongs and chows
+    long long steps = 0;                          // decisions taken
+    long long faults = 0;                         // illegal actions returned by bots
+    double seconds = 0;                           // wall-clock time of the play
+
+    double steps_per_second() const { return seconds > 0 ? static_cast<double>(steps) / seconds : 0; }
+};
+
+// Wins of one bot over every seat it sat in.
+struct BotWins {
+    std::string name;
+    long long wins = 0;
+    long long seats = 0;  // hands played times the seats it held
+};
+TILPET_GAME_API std::vector<BotWins> wins_by_bot(const SelfplaySummary& s);
+
+// The seed of hand `game` of a self-play run with seed `seed`.
+TILPET_GAME_API std::uint64_t game_seed(std::uint64_t seed, long long game);
+
+// Plays options.games hands on options.jobs threads. Counts do not depend
+// on `jobs`; only `seconds` does. An unknown bot name plays no hand and
+// leaves games at 0.
+TILPET_GAME_API SelfplaySummary selfplay(const SelfplayOptions& options);
+
+// The summary as one JSON object (the schema of docs/cli.md).
+TILPET_GAME_API std::string summary_json(const SelfplaySummary& s);
+
+}  // namespace game
+}  // namespace tilpet
+
+#endif  // TILPET_BOTS_H
