@@ -62,12 +62,13 @@ void count_hand(SelfplaySummary& s, const Table& t) {
 // every hand before it has been handed on.
 class LogOrder {
 public:
-    explicit LogOrder(const std::function<void(long long, std::string_view)>& sink) : m_sink(sink) {}
+    LogOrder(const std::function<void(long long, std::string_view)>& sink, long long first)
+        : m_sink(sink), m_first(first) {}
     void put(long long game, std::string&& log) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_waiting.emplace(game, std::move(log));
         for (auto it = m_waiting.begin(); it != m_waiting.end() && it->first == m_next; it = m_waiting.erase(it)) {
-            m_sink(it->first, it->second);
+            m_sink(m_first + it->first, it->second);
             ++m_next;
         }
     }
@@ -76,10 +77,13 @@ private:
     const std::function<void(long long, std::string_view)>& m_sink;
     std::mutex m_mutex;
     std::map<long long, std::string> m_waiting;
+    long long m_first;
     long long m_next = 0;
 };
 
 }  // namespace
+
+void add_summary(SelfplaySummary& into, const SelfplaySummary& from) { add(into, from); }
 
 std::uint64_t game_seed(std::uint64_t seed, long long game) {
     std::uint64_t state = seed ^ (static_cast<std::uint64_t>(game) * 0xD1B54A32D192ED03ull);
@@ -108,7 +112,7 @@ SelfplaySummary selfplay(const SelfplayOptions& o) {
     std::atomic<long long> next{0};
     std::atomic<long long> done{0};
     std::mutex merge, progress;
-    LogOrder logs(o.on_log);
+    LogOrder logs(o.on_log, o.first_game);
     auto work = [&]() {
         std::unique_ptr<Bot> owned[kSeats];
         Bot* bots[kSeats];
@@ -121,12 +125,13 @@ SelfplaySummary selfplay(const SelfplayOptions& o) {
         TableOptions options = o.table;
         const Seat dealer = o.table.dealer >= 0 && o.table.dealer < kSeats ? o.table.dealer : 0;
         for (long long g; (g = next.fetch_add(1)) < games;) {
-            options.dealer = static_cast<Seat>((dealer + g) % kSeats);
-            play_hand(*table, game_seed(o.seed, g), options, bots, &mine.faults);
+            const long long number = o.first_game + g;
+            options.dealer = static_cast<Seat>((dealer + number) % kSeats);
+            play_hand(*table, game_seed(o.seed, number), options, bots, &mine.faults);
             count_hand(mine, *table);
             if (o.on_log) {
                 std::string log;
-                write_log(*table, g, log);
+                write_log(*table, number, log);
                 logs.put(g, std::move(log));
             }
             const long long d = done.fetch_add(1) + 1;

@@ -37,6 +37,8 @@ Tilpet parse_one_tile(const std::string& text);
 
 void bind_errors(py::module_& m);
 void bind_rules(py::module_& m);
+void bind_answers(py::module_& m);
+void bind_game(py::module_& m);
 
 }  // namespace tilpet::python
 

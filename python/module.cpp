@@ -50,4 +50,5 @@ PYBIND11_MODULE(_tilpet, m) {
     m.attr("__version__") = TILPET_VERSION;
     tp::bind_errors(m);
     tp::bind_rules(m);
+    tp::bind_game(m);
 }

@@ -54,12 +54,6 @@ notation::Meld parse_one_meld(const std::string& text) {
 
 std::string meld_repr(const notation::Meld& m) { return "Meld('" + notation::format_meld(m) + "')"; }
 
-std::vector<std::string> meld_texts(const std::vector<notation::Meld>& melds) {
-    std::vector<std::string> out;
-    for (const notation::Meld& m : melds) out.push_back(notation::format_meld(m));
-    return out;
-}
-
 std::string hand_repr(const HandValue& h) {
     std::string s = "Hand('" + h.notation() + "'";
     if (!h.melds.empty()) {
@@ -106,12 +100,12 @@ Tilpet no_tile() {
 
 using ListForm = int (CMJRule::*)(_UserTilpetData*, Tilpet, HU_TYPE*&, Tilpet&);
 
-Win win_under(CMJRule& rule, ListForm form, _UserTilpetData& rec, Tilpet tile) {
+WinCheck win_under(CMJRule& rule, ListForm form, _UserTilpetData& rec, Tilpet tile) {
     // Six entries hold the longest list: five kinds and the terminator.
     HU_TYPE kinds[6] = {};
     HU_TYPE* list = kinds;
     Tilpet pair = no_tile();
-    Win w;
+    WinCheck w;
     w.wins = (rule.*form)(&rec, tile, list, pair) != 0;
     if (w.wins) w.kinds = kind_names(kinds, 6);
     w.pair = face_or_none(pair);
@@ -153,6 +147,21 @@ Kong kong_of(GANG_TYPE kind, Tilpet tile) {
 }
 
 }  // namespace
+
+std::vector<std::string> meld_texts(const std::vector<notation::Meld>& melds) {
+    std::vector<std::string> out;
+    for (const notation::Meld& m : melds) out.push_back(notation::format_meld(m));
+    return out;
+}
+
+std::vector<Tilpet> parse_tiles_argument(const std::string& text) {
+    const notation::Tiles p = notation::parse_tiles(text);
+    if (!p.ok())
+        throw NotationFailure("tiles \"" + printable(text) + "\", position " + std::to_string(p.offset + 1) + ": " +
+                                  p.reason,
+                              notation::error_name(p.error), p.offset);
+    return p.tiles;
+}
 
 Tilpet tile_argument(py::handle arg) {
     if (py::isinstance<py::str>(arg)) return parse_one_tile(arg.cast<std::string>());
@@ -263,15 +272,7 @@ void bind_rules(py::module_& m) {
         .def(py::pickle([](Tilpet t) { return tile_byte(t); }, [](int b) { return tile_from_byte(b); }));
 
     m.def(
-        "parse_tiles",
-        [](const std::string& text) {
-            const notation::Tiles p = notation::parse_tiles(text);
-            if (!p.ok())
-                throw NotationFailure("tiles \"" + printable(text) + "\", position " + std::to_string(p.offset + 1) +
-                                          ": " + p.reason,
-                                      notation::error_name(p.error), p.offset);
-            return p.tiles;
-        },
+        "parse_tiles", &parse_tiles_argument,
         py::arg("text"), "The tiles of a run in notation, in the order written.");
     m.def(
         "format_tiles", [](const std::vector<Tilpet>& tiles) { return notation::format_tiles(tiles); },
@@ -308,13 +309,13 @@ void bind_rules(py::module_& m) {
                                                     t[1].cast<std::vector<std::string>>(), nullptr);
                         }));
 
-    py::class_<Win>(m, "Win", "A win check under one rule set: the list form of the rule object.")
-        .def_readonly("wins", &Win::wins)
-        .def_readonly("kinds", &Win::kinds, "Win kinds: 'normal', 'pengpenghu', 'jiangjianghu', 'qingyise', "
+    py::class_<WinCheck>(m, "WinCheck", "A win check under one rule set: the list form of the rule object.")
+        .def_readonly("wins", &WinCheck::wins)
+        .def_readonly("kinds", &WinCheck::kinds, "Win kinds: 'normal', 'pengpenghu', 'jiangjianghu', 'qingyise', "
                                             "'quanqiuren', '7double'.")
-        .def_readonly("pair", &Win::pair, "The pair of a standard win, or None.")
-        .def("__repr__", [](const Win& w) {
-            return "Win(wins=" + std::string(w.wins ? "True" : "False") + ", kinds=" +
+        .def_readonly("pair", &WinCheck::pair, "The pair of a standard win, or None.")
+        .def("__repr__", [](const WinCheck& w) {
+            return "WinCheck(wins=" + std::string(w.wins ? "True" : "False") + ", kinds=" +
                    py::repr(py::cast(w.kinds)).cast<std::string>() + ", pair=" +
                    (w.pair ? tile_repr(*w.pair) : std::string("None")) + ")";
         });

@@ -29,7 +29,7 @@ struct HandValue {
     _UserTilpetData record() const;
 };
 
-struct Win {
+struct WinCheck {
     bool wins = false;
     std::vector<std::string> kinds;
     std::optional<Tilpet> pair;
@@ -69,7 +69,7 @@ struct Judgement {
     std::optional<Tilpet> new_tile;
     std::optional<bool> complete;
     std::string kind = "none";
-    std::optional<Win> standard, dorvan;
+    std::optional<WinCheck> standard, dorvan;
     std::optional<Special> special;
     std::optional<Fans> fans;
     std::optional<Claims> claims;
@@ -83,6 +83,10 @@ Judgement judge(const HandValue& hand, std::optional<Tilpet> new_tile);
 // or "123m456p". Bad notation throws NotationFailure.
 Tilpet tile_argument(pybind11::handle arg);
 HandValue hand_argument(pybind11::handle arg);
+// A run of tiles in notation, or NotationFailure.
+std::vector<Tilpet> parse_tiles_argument(const std::string& text);
+// The melds in notation, as parse_hand takes them.
+std::vector<std::string> meld_texts(const std::vector<notation::Meld>& melds);
 
 // Stable names of the library's kinds, as the command's JSON writes them.
 const char* win_name(int kind);

@@ -67,6 +67,10 @@ using BotMaker = std::function<std::unique_ptr<Bot>()>;
 struct SelfplayOptions {
     long long games = 1;
     std::uint64_t seed = 0;
+    // The number of the first hand: hands first_game .. first_game + games - 1
+    // are played (their seeds, dealers and log numbers), so runs over disjoint
+    // ranges add up to the run over all of them.
+    long long first_game = 0;
     int jobs = 1;                        // threads, each with its own tables and bots
     TableOptions table;                  // the dealer rotates: hand g is dealt by seat (dealer + g) % 4
     std::array<std::string, kSeats> bot_names{{"random", "random", "random", "random"}};
@@ -99,6 +103,9 @@ struct SelfplaySummary {
 
     double steps_per_second() const { return seconds > 0 ? static_cast<double>(steps) / seconds : 0; }
 };
+
+// Adds the counts of a run over other hands to `into` (not the time).
+TILPET_GAME_API void add_summary(SelfplaySummary& into, const SelfplaySummary& from);
 
 // Wins of one bot over every seat it sat in.
 struct BotWins {

@@ -1,5 +1,8 @@
 """Type hints of the tilpet module (implemented in tilpet._tilpet)."""
-from typing import Iterable, Optional, Sequence, Union
+from typing import Any, Callable, Iterable, Optional, Sequence, Union
+
+import numpy as np
+from numpy.typing import NDArray
 
 __version__: str
 
@@ -52,7 +55,7 @@ class Hand:
 
 HandLike = Union[Hand, str]
 
-class Win:
+class WinCheck:
     wins: bool
     kinds: list[str]  # "normal", "pengpenghu", "jiangjianghu", "qingyise", "quanqiuren", "7double"
     pair: Optional[Tile]
@@ -94,8 +97,8 @@ class Judgement:
     new_tile: Optional[Tile]
     complete: Optional[bool]  # suit-table check; None without a new tile
     kind: str  # the single-kind form's answer, "none" when no win
-    standard: Optional[Win]
-    dorvan: Optional[Win]
+    standard: Optional[WinCheck]
+    dorvan: Optional[WinCheck]
     special: Optional[SpecialHands]
     fans: Optional[Fans]
     claims: Optional[Claims]
@@ -103,3 +106,166 @@ class Judgement:
     opening: Optional[OpeningBonuses]  # None unless 13 tiles are concealed
 
 def judge(hand: HandLike, new_tile: Optional[TileLike] = None) -> Judgement: ...
+
+# ---- The table engine ------------------------------------------------------
+
+ACTION_IDS: int  # 110: 0-33 discard face f, 34-67 concealed kong, 68-101 added kong,
+# 102 self-drawn win, 103 claim win, 104 pung, 105 kong, 106-108 chow low/middle/high, 109 pass
+OBSERVATION_SHAPE: tuple[int, int]  # (13, 34); the rows are described on Observation.array
+
+class Action:
+    """One decision of a seat; compare with ==, number with .id."""
+    @property
+    def kind(self) -> str: ...  # "discard", "concealed_kong", "added_kong", "self_drawn_win",
+    # "claim_win", "pung", "kong", "chow", "pass"
+    @property
+    def seat(self) -> int: ...
+    @property
+    def tile(self) -> Optional[Tile]: ...
+    @property
+    def shape(self) -> Optional[str]: ...  # a chow's "low", "middle" or "high"
+    @property
+    def id(self) -> int: ...
+    def __hash__(self) -> int: ...
+
+class MeldView:
+    kind: str  # "chi", "peng", "gang", "angang"
+    from_seat: Optional[int]
+    tiles: list[Tile]  # empty when hidden
+    hidden: bool  # another seat's concealed kong
+
+class SeatView:
+    melds: list[MeldView]
+    concealed_count: int
+    has_drawn: bool
+    discards: list[Tile]
+    claimed: list[bool]  # per discard: taken by a claim or a win
+    flowers: list[Tile]
+    score: int
+
+class Observation:
+    """What one seat may see: its own tiles, every meld and discard, counts of the rest."""
+    seat: int
+    @property
+    def phase(self) -> str: ...  # "turn", "claim", "finished"
+    @property
+    def to_act(self) -> Optional[int]: ...
+    dealer: int
+    @property
+    def rules(self) -> str: ...
+    @property
+    def hand(self) -> Hand: ...  # own concealed tiles (without the drawn tile) and melds
+    @property
+    def drawn(self) -> Optional[Tile]: ...
+    @property
+    def seats(self) -> list[SeatView]: ...
+    wall_left: int
+    @property
+    def offered(self) -> Optional[Tile]: ...
+    @property
+    def offered_by(self) -> Optional[int]: ...
+    robbing: bool
+    turns: int
+    steps: int
+    @property
+    def unseen(self) -> list[int]: ...  # 34 counts by face
+    @property
+    def visible(self) -> list[int]: ...  # 34 counts seen beyond the own tiles
+    def array(self, out: Optional[NDArray[np.int16]] = None) -> NDArray[np.int16]:
+        """int16 array of shape (13, 34); seats counted from the observer, r = (seat - observer) % 4.
+
+        row 0     own concealed tiles by face (0-33), the drawn tile included
+        row 1     own drawn tile (1 at its face)
+        rows 2-5  meld tiles by face of relative seat r (row 2 + r); hidden tiles not counted
+        rows 6-9  discards still lying, by face, of relative seat r (row 6 + r)
+        row 10    the tile on offer (1 at its face)
+        row 11    unseen copies by face
+        row 12    [0] phase (0 turn, 1 claim, 2 finished), [1] relative seat to act (-1 none),
+                  [2] relative dealer, [3] wall tiles left, [4] the offer is a robbable kong,
+                  [5] relative seat offering (-1 none), [6] discards made, [7] decisions taken,
+                  [8] rule set (0 standard, 1 Dorvan), [9+r] concealed count, [13+r] melds,
+                  [17+r] flowers, [21+r] score, [25+r] holds a drawn tile; the rest 0
+        """
+
+class Result:
+    finished: bool
+    exhausted: bool
+    winner: Optional[int]
+    paid_by: Optional[int]
+    self_drawn: bool
+    robbed_kong: bool
+    kinds: list[str]  # "normal", "all_pungs", "all_258", "one_suit", "single_wait", "seven_pairs"
+    winning_tile: Optional[Tile]
+    hand_points: int
+    scores: list[int]
+    bonuses: list[int]
+
+ActionLike = Union[Action, int]
+
+class Table:
+    """The table engine as an environment."""
+    def __init__(self, rules: str = "standard", honours: bool = True, flowers: bool = False,
+                 dealer: int = 0, opening_bonuses: bool = True) -> None: ...
+    def reset(self, seed: int) -> None: ...
+    @property
+    def phase(self) -> str: ...
+    @property
+    def finished(self) -> bool: ...
+    @property
+    def to_act(self) -> Optional[int]: ...
+    def legal_actions(self, seat: Optional[int] = None) -> list[Action]: ...
+    def legal_action_ids(self, seat: Optional[int] = None) -> list[int]: ...
+    def legal_mask(self, seat: Optional[int] = None) -> NDArray[np.bool_]: ...  # ACTION_IDS entries
+    def step(self, action: ActionLike) -> None: ...  # IllegalActionError, the table unchanged
+    def observation(self, seat: Optional[int] = None) -> Observation: ...
+    def observation_array(self, seat: Optional[int] = None,
+                          out: Optional[NDArray[np.int16]] = None) -> NDArray[np.int16]: ...
+    @property
+    def result(self) -> Result: ...
+    @property
+    def turns(self) -> int: ...
+    @property
+    def claims(self) -> int: ...
+    @property
+    def steps(self) -> int: ...
+    @property
+    def wall_left(self) -> int: ...
+    @property
+    def seed(self) -> int: ...
+    def log(self, game: int = 0) -> str: ...  # JSON lines
+    def events(self) -> str: ...  # the event log, JSON lines
+    def replay(self, log: str) -> None: ...
+
+BotFunction = Callable[[Observation, list[Action]], ActionLike]
+BotLike = Union[str, BotFunction]
+
+class Bot:
+    """A library bot: Bot("random"), Bot("efficiency")."""
+    def __init__(self, name: str) -> None: ...
+    name: str
+    def reset(self, seed: int) -> None: ...
+    def __call__(self, observation: Observation, legal_actions: list[Action]) -> Action: ...
+
+def bot_names() -> list[str]: ...
+def play_hand(table: Table, seed: int, bots: Sequence[BotLike]) -> tuple[int, int]: ...
+
+class Summary:
+    """What a self-play run counted; `a + b` merges runs over disjoint hands; pickles."""
+    @property
+    def games(self) -> int: ...
+    @property
+    def draws(self) -> int: ...
+    @property
+    def steps(self) -> int: ...
+    @property
+    def seconds(self) -> float: ...
+    @property
+    def steps_per_second(self) -> float: ...
+    logs: list[str]
+    def counts(self) -> dict[str, Any]: ...
+    def json(self) -> str: ...
+    def __add__(self, other: Summary) -> Summary: ...
+
+def selfplay(games: int, seed: int = 0, bots: Sequence[BotLike] = ("random",) * 4, jobs: int = 1,
+             logs: bool = False, first_game: int = 0, rules: str = "standard", honours: bool = True,
+             flowers: bool = False, dealer: int = 0, opening_bonuses: bool = True) -> Summary: ...

@@ -1,0 +1,693 @@
+// The table engine as an environment, the bots, and self-play in C++
+// threads with the interpreter lock released.
+#include "bindings.h"
+#include "rules.h"
+
+#include <tilpet/bots.h>
+#include <tilpet/game.h>
+
+#include <pybind11/numpy.h>
+#include <pybind11/stl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace tilpet::python {
+namespace {
+
+namespace g = tilpet::game;
+
+constexpr const char* kPhaseNames[] = {"turn", "claim", "finished"};
+constexpr const char* kShapeNames[] = {"none", "low", "middle", "", "high"};
+
+std::optional<int> seat_or_none(int s) {
+    if (s == g::kNoSeat) return std::nullopt;
+    return s;
+}
+
+std::optional<Tilpet> face_tile_or_none(Tilpet t) {
+    if (!notation::is_face(t)) return std::nullopt;
+    return t;
+}
+
+g::RuleSet rule_set_argument(const std::string& name) {
+    if (name == "standard") return g::RuleSet::Standard;
+    if (name == "dorvan") return g::RuleSet::Dorvan;
+    throw py::value_error("rules are 'standard' or 'dorvan', not '" + name + "'");
+}
+
+g::TableOptions table_options(const std::string& rules, bool honours, bool flowers, int dealer,
+                              bool opening_bonuses) {
+    if (dealer < 0 || dealer >= g::kSeats) throw py::value_error("the dealer is a seat, 0 to 3");
+    g::TableOptions o;
+    o.rules = rule_set_argument(rules);
+    o.honours = honours;
+    o.flowers = flowers;
+    o.dealer = dealer;
+    o.opening_bonuses = opening_bonuses;
+    return o;
+}
+
+std::string action_repr(const g::Action& a) {
+    std::string s = "Action('" + std::string(g::action_name(a.kind)) + "', seat=" + std::to_string(a.seat);
+    if (notation::is_face(a.tile)) s += ", tile=Tile('" + notation::format_tile(a.tile) + "')";
+    if (a.kind == g::ActionKind::Chow) s += std::string(", shape='") + kShapeNames[static_cast<int>(a.shape)] + "'";
+    return s + ")";
+}
+
+std::vector<std::string> win_kinds(unsigned bits) {
+    std::vector<std::string> out;
+    for (int k = 0; k < g::kWinKinds; ++k)
+        if (bits & (1u << k)) out.push_back(g::win_kind_name(static_cast<HU_TYPE>(HU_TYPE_NORMAL + k)));
+    return out;
+}
+
+// The hand a record holds: concealed tiles in their order and the melds in
+// use (hidden tiles have no notation, so this is for a seat's own record).
+HandValue hand_of_record(const _UserTilpetData& rec) {
+    HandValue h;
+    for (int i = 0; i < rec.HandCardNums && i < 13; ++i) h.concealed.push_back(rec.HandCard[i]);
+    for (int e = 0; e < 4; ++e)
+        if (rec.ShowType[e] != SHOW_TYPE_NULL) h.melds.push_back(notation::Meld{rec.ShowType[e], rec.ShowCard[e][0]});
+    return h;
+}
+
+// ---- Observations -----------------------------------------------------
+
+struct PyMeld {
+    std::string kind;
+    std::optional<int> from_seat;
+    std::vector<Tilpet> tiles;  // empty when hidden
+    bool hidden;
+};
+
+struct PySeat {
+    std::vector<PyMeld> melds;
+    int concealed_count;
+    bool has_drawn;
+    std::vector<Tilpet> discards;
+    std::vector<bool> claimed;
+    std::vector<Tilpet> flowers;
+    int score;
+};
+
+PySeat seat_view(const g::SeatView& v) {
+    PySeat s;
+    for (int i = 0; i < v.meld_count; ++i) {
+        const g::MeldView& m = v.melds[i];
+        PyMeld pm{notation::meld_word(m.kind), seat_or_none(m.from), {}, false};
+        for (int k = 0; k < m.count; ++k) {
+            if (!notation::is_face(m.tiles[k])) {
+                pm.hidden = true;
+                pm.tiles.clear();
+                break;
+            }
+            pm.tiles.push_back(m.tiles[k]);
+        }
+        s.melds.push_back(pm);
+    }
+    s.concealed_count = v.concealed_count;
+    s.has_drawn = v.has_drawn;
+    s.discards.assign(v.discards, v.discards + v.discard_count);
+    s.claimed.assign(v.claimed, v.claimed + v.discard_count);
+    s.flowers.assign(v.flowers, v.flowers + v.flower_count);
+    s.score = v.score;
+    return s;
+}
+
+// The observation's own tiles by face, the drawn tile and melds counted.
+std::array<int, g::kFaces> own_copies(const g::Observation& o) {
+    std::array<int, g::kFaces> n{};
+    const _UserTilpetData& r = o.record;
+    for (int i = 0; i < r.HandCardNums && i < 13; ++i)
+        if (g::face_index(r.HandCard[i]) >= 0) n[g::face_index(r.HandCard[i])]++;
+    if (o.has_drawn && g::face_index(o.drawn) >= 0) n[g::face_index(o.drawn)]++;
+    for (int e = 0; e < 4; ++e)
+        if (r.ShowType[e] != SHOW_TYPE_NULL)
+            for (int k = 0; k < r.ShowCardNums[e] && k < 4; ++k)
+                if (g::face_index(r.ShowCard[e][k]) >= 0) n[g::face_index(r.ShowCard[e][k])]++;
+    return n;
+}
+
+int relative(int seat, int observer) { return seat == g::kNoSeat ? -1 : (seat - observer + g::kSeats) % g::kSeats; }
+
+// The fixed-shape form; the layout is documented on Observation.array.
+constexpr int kRows = 13;
+constexpr int kCols = g::kFaces;
+using ObservationArray = py::array_t<std::int16_t, py::array::c_style>;
+
+void fill_array(const g::Observation& o, std::int16_t* a) {
+    std::fill(a, a + kRows * kCols, std::int16_t{0});
+    auto row = [&](int r) { return a + r * kCols; };
+    auto count = [](std::int16_t* r, Tilpet t) {
+        const int f = g::face_index(t);
+        if (f >= 0) r[f]++;
+    };
+    const _UserTilpetData& rec = o.record;
+    for (int i = 0; i < rec.HandCardNums && i < 13; ++i) count(row(0), rec.HandCard[i]);
+    if (o.has_drawn) {
+        count(row(0), o.drawn);
+        count(row(1), o.drawn);
+    }
+    for (int s = 0; s < g::kSeats; ++s) {
+        const g::SeatView& v = o.seats[s];
+        const int r = relative(s, o.seat);
+        for (int m = 0; m < v.meld_count; ++m)
+            for (int k = 0; k < v.melds[m].count; ++k) count(row(2 + r), v.melds[m].tiles[k]);
+        for (int d = 0; d < v.discard_count; ++d)
+            if (!v.claimed[d]) count(row(6 + r), v.discards[d]);
+    }
+    if (o.offer) count(row(10), o.offered);
+    int unseen[g::kFaces];
+    g::unseen_counts(o, unseen);
+    for (int f = 0; f < g::kFaces; ++f) row(11)[f] = static_cast<std::int16_t>(unseen[f]);
+    std::int16_t* x = row(12);
+    x[0] = static_cast<std::int16_t>(o.phase);
+    x[1] = static_cast<std::int16_t>(relative(o.to_act, o.seat));
+    x[2] = static_cast<std::int16_t>(relative(o.dealer, o.seat));
+    x[3] = static_cast<std::int16_t>(o.wall_left);
+    x[4] = o.robbing;
+    x[5] = static_cast<std::int16_t>(o.offer ? relative(o.offered_by, o.seat) : -1);
+    x[6] = static_cast<std::int16_t>(o.turns);
+    x[7] = static_cast<std::int16_t>(o.steps);
+    x[8] = static_cast<std::int16_t>(o.rules);
+    for (int s = 0; s < g::kSeats; ++s) {
+        const g::SeatView& v = o.seats[s];
+        const int r = relative(s, o.seat);
+        x[9 + r] = static_cast<std::int16_t>(v.concealed_count);
+        x[13 + r] = static_cast<std::int16_t>(v.meld_count);
+        x[17 + r] = static_cast<std::int16_t>(v.flower_count);
+        x[21 + r] = static_cast<std::int16_t>(v.score);
+        x[25 + r] = v.has_drawn;
+    }
+}
+
+ObservationArray observation_array(const g::Observation& o, std::optional<ObservationArray> out) {
+    ObservationArray a = out ? *out : ObservationArray({kRows, kCols});
+    if (a.ndim() != 2 || a.shape(0) != kRows || a.shape(1) != kCols)
+        throw py::value_error("the observation array has shape (13, 34)");
+    fill_array(o, a.mutable_data());
+    return a;
+}
+
+std::vector<int> counts_vector(const int* n) { return std::vector<int>(n, n + g::kFaces); }
+
+// ---- The table ----------------------------------------------------------
+
+// A Table and the scratch its Python methods reuse.
+struct PyTable {
+    g::Table table;
+    g::TableOptions options;
+    g::Action legal[g::kMaxActions];
+
+    int legal_of(std::optional<int> seat) {
+        const int s = seat ? *seat : table.to_act();
+        if (s == g::kNoSeat) return 0;
+        if (s < 0 || s >= g::kSeats) throw py::value_error("seats are 0 to 3");
+        return table.legal_actions(s, legal);
+    }
+    int observer(std::optional<int> seat) const {
+        const int s = seat ? *seat : table.to_act();
+        if (s < 0 || s >= g::kSeats) throw py::value_error("no seat to observe: give one, 0 to 3");
+        return s;
+    }
+    // An action id stands for the legal action of to_act with that id.
+    g::Action by_id(int id) {
+        const int n = legal_of(std::nullopt);
+        for (int i = 0; i < n; ++i)
+            if (g::action_id(legal[i]) == id) return legal[i];
+        if (table.finished()) throw IllegalAction(g::describe(g::StepError::Finished));
+        throw IllegalAction("action id " + std::to_string(id) + " is not among the legal actions of seat " +
+                            std::to_string(table.to_act()));
+    }
+    void step(const g::Action& a) {
+        const g::StepError e = table.step(a);
+        if (e != g::StepError::Ok) throw IllegalAction(std::string(g::describe(e)) + ": " + action_repr(a));
+    }
+};
+
+struct PyResult {
+    bool finished, exhausted;
+    std::optional<int> winner, paid_by;
+    bool self_drawn, robbed_kong;
+    std::vector<std::string> kinds;
+    std::optional<Tilpet> winning_tile;
+    int hand_points;
+    std::vector<int> scores, bonuses;
+};
+
+PyResult result_of(const g::Result& r) {
+    return PyResult{r.finished, r.exhausted, seat_or_none(r.winner), seat_or_none(r.paid_by), r.self_drawn,
+                    r.robbed_kong, win_kinds(r.kinds), r.finished && !r.exhausted ? face_tile_or_none(r.winning_tile) : std::nullopt,
+                    r.hand_points, std::vector<int>(r.scores, r.scores + g::kSeats),
+                    std::vector<int>(r.bonuses, r.bonuses + g::kSeats)};
+}
+
+// ---- Bots -------------------------------------------------------------
+
+// A Python callable as a seat's bot: called as f(observation, legal) under
+// the interpreter lock, returning one of `legal` (or its action id). The
+// first exception it raises is kept and re-raised once play is over; from
+// then on the callable is no longer called and the first legal action is
+// taken, so the C++ loop (built without exceptions) never sees it.
+struct PythonBot {
+    py::object function;
+    std::unique_ptr<py::error_already_set> error;
+    bool failed = false;
+
+    static g::Action call(void* context, const g::Observation& obs, const g::Action* legal, int count) {
+        auto* self = static_cast<PythonBot*>(context);
+        py::gil_scoped_acquire gil;
+        if (self->failed) return legal[0];
+        try {
+            py::list actions(count);
+            for (int i = 0; i < count; ++i) actions[i] = py::cast(legal[i]);
+            py::object got = self->function(py::cast(obs), actions);
+            if (py::isinstance<py::int_>(got)) {
+                const int id = got.cast<int>();
+                for (int i = 0; i < count; ++i)
+                    if (g::action_id(legal[i]) == id) return legal[i];
+                return g::Action{g::ActionKind::Pass, 0xFF, Tilpet{}, g::ChowShape::None};  // counted as a fault
+            }
+            return got.cast<g::Action>();
+        } catch (py::error_already_set& e) {
+            self->error = std::make_unique<py::error_already_set>(std::move(e));
+        } catch (const std::exception& e) {
+            PyErr_SetString(PyExc_TypeError, (std::string("bot: ") + e.what()).c_str());
+            self->error = std::make_unique<py::error_already_set>();
+        }
+        self->failed = true;
+        return legal[0];
+    }
+    void raise_if_failed() {
+        if (error) {
+            std::unique_ptr<py::error_already_set> e = std::move(error);
+            throw std::move(*e);
+        }
+    }
+};
+
+// The four seats' bots of a call: names made in C++, callables wrapped.
+struct SeatBots {
+    std::array<std::string, g::kSeats> names;
+    std::array<std::unique_ptr<PythonBot>, g::kSeats> python;
+
+    explicit SeatBots(const py::sequence& bots) {
+        if (py::len(bots) != g::kSeats) throw py::value_error("four bots, one per seat");
+        for (int s = 0; s < g::kSeats; ++s) {
+            py::object b = bots[s];
+            if (py::isinstance<py::str>(b)) {
+                names[s] = b.cast<std::string>();
+                if (!g::make_bot(names[s])) throw py::value_error("no bot named '" + names[s] + "'");
+            } else if (PyCallable_Check(b.ptr())) {
+                names[s] = "python";
+                python[s] = std::make_unique<PythonBot>(PythonBot{b, nullptr, false});
+            } else {
+                throw py::type_error("a bot is a bot name or a callable f(observation, legal_actions)");
+            }
+        }
+    }
+    std::unique_ptr<g::Bot> make(int s) const {
+        if (python[s]) return std::make_unique<g::FunctionBot>(&PythonBot::call, python[s].get());
+        return g::make_bot(names[s]);
+    }
+    void raise_if_failed() {
+        for (auto& p : python)
+            if (p) p->raise_if_failed();
+    }
+};
+
+struct PyBot {
+    std::unique_ptr<g::Bot> bot;
+    std::string name;
+};
+
+// ---- Self-play summary --------------------------------------------------
+
+struct PySummary {
+    g::SelfplaySummary s;
+    std::vector<std::string> logs;
+};
+
+py::dict summary_dict(const g::SelfplaySummary& s) {
+    py::dict d;
+    d["games"] = s.games;
+    d["draws"] = s.draws;
+    d["bots"] = std::vector<std::string>(s.bot_names.begin(), s.bot_names.end());
+    d["wins"] = std::vector<long long>(s.wins.begin(), s.wins.end());
+    d["self_drawn"] = std::vector<long long>(s.self_drawn.begin(), s.self_drawn.end());
+    d["deal_ins"] = std::vector<long long>(s.deal_ins.begin(), s.deal_ins.end());
+    d["points"] = std::vector<long long>(s.points.begin(), s.points.end());
+    py::dict kinds;
+    for (int k = 0; k < g::kWinKinds; ++k) kinds[g::win_kind_name(static_cast<HU_TYPE>(HU_TYPE_NORMAL + k))] = s.kinds[k];
+    d["kinds"] = kinds;
+    py::dict bonuses;
+    for (int b = 0; b < g::kBonusKinds; ++b) bonuses[g::bonus_name(static_cast<g::BonusKind>(b))] = s.bonuses[b];
+    d["bonuses"] = bonuses;
+    d["robbed_kongs"] = s.robbed_kongs;
+    d["turns"] = s.turns;
+    d["claims"] = s.claims;
+    d["steps"] = s.steps;
+    d["faults"] = s.faults;
+    return d;
+}
+
+// The summary of two runs over disjoint hands: counts add up, the logs
+// follow each other and the time is the sum of both.
+PySummary merged(const PySummary& a, const PySummary& b) {
+    if (a.s.bot_names != b.s.bot_names) throw py::value_error("summaries of different bots do not merge");
+    PySummary out = a;
+    g::add_summary(out.s, b.s);
+    out.s.seconds += b.s.seconds;
+    out.logs.insert(out.logs.end(), b.logs.begin(), b.logs.end());
+    return out;
+}
+
+template <std::size_t N>
+std::array<long long, N> array_of(const py::handle& v) {
+    const auto list = v.cast<std::vector<long long>>();
+    if (list.size() != N) throw py::value_error("summary field of the wrong length");
+    std::array<long long, N> out{};
+    std::copy(list.begin(), list.end(), out.begin());
+    return out;
+}
+
+PySummary summary_from_state(const py::tuple& t) {
+    const py::dict d = t[0].cast<py::dict>();
+    PySummary out;
+    g::SelfplaySummary& s = out.s;
+    s.games = d["games"].cast<long long>();
+    s.draws = d["draws"].cast<long long>();
+    const auto names = d["bots"].cast<std::vector<std::string>>();
+    if (names.size() != g::kSeats) throw py::value_error("four bot names");
+    std::copy(names.begin(), names.end(), s.bot_names.begin());
+    s.wins = array_of<g::kSeats>(d["wins"]);
+    s.self_drawn = array_of<g::kSeats>(d["self_drawn"]);
+    s.deal_ins = array_of<g::kSeats>(d["deal_ins"]);
+    s.points = array_of<g::kSeats>(d["points"]);
+    const py::dict kinds = d["kinds"].cast<py::dict>();
+    for (int k = 0; k < g::kWinKinds; ++k)
+        s.kinds[k] = kinds[g::win_kind_name(static_cast<HU_TYPE>(HU_TYPE_NORMAL + k))].cast<long long>();
+    const py::dict bonuses = d["bonuses"].cast<py::dict>();
+    for (int b = 0; b < g::kBonusKinds; ++b)
+        s.bonuses[b] = bonuses[g::bonus_name(static_cast<g::BonusKind>(b))].cast<long long>();
+    s.robbed_kongs = d["robbed_kongs"].cast<long long>();
+    s.turns = d["turns"].cast<long long>();
+    s.claims = d["claims"].cast<long long>();
+    s.steps = d["steps"].cast<long long>();
+    s.faults = d["faults"].cast<long long>();
+    s.seconds = t[1].cast<double>();
+    out.logs = t[2].cast<std::vector<std::string>>();
+    return out;
+}
+
+PySummary run_selfplay(long long games, std::uint64_t seed, const py::sequence& bots, int jobs, bool logs,
+                       long long first_game, const g::TableOptions& table) {
+    if (games < 0 || first_game < 0) throw py::value_error("games and first_game are at least 0");
+    if (jobs < 1) throw py::value_error("jobs is at least 1");
+    SeatBots seats(bots);
+    g::SelfplayOptions o;
+    o.games = games;
+    o.first_game = first_game;
+    o.seed = seed;
+    o.jobs = jobs;
+    o.table = table;
+    o.bot_names = seats.names;
+    for (int s = 0; s < g::kSeats; ++s)
+        if (seats.python[s]) o.bots[s] = [&seats, s] { return seats.make(s); };
+    PySummary out;
+    if (logs)
+        o.on_log = [&out](long long, std::string_view log) { out.logs.emplace_back(log); };
+    {
+        py::gil_scoped_release release;
+        out.s = g::selfplay(o);
+    }
+    seats.raise_if_failed();
+    return out;
+}
+
+}  // namespace
+
+void bind_game(py::module_& m) {
+    py::class_<g::Action>(m, "Action", "One decision of a seat.")
+        .def_property_readonly("kind", [](const g::Action& a) { return std::string(g::action_name(a.kind)); },
+                               "'discard', 'concealed_kong', 'added_kong', 'self_drawn_win', 'claim_win', "
+                               "'pung', 'kong', 'chow' or 'pass'.")
+        .def_property_readonly("seat", [](const g::Action& a) { return int(a.seat); })
+        .def_property_readonly("tile", [](const g::Action& a) { return face_tile_or_none(a.tile); })
+        .def_property_readonly("shape", [](const g::Action& a) -> std::optional<std::string> {
+            if (a.kind != g::ActionKind::Chow) return std::nullopt;
+            return std::string(kShapeNames[static_cast<int>(a.shape)]);
+        })
+        .def_property_readonly("id", [](const g::Action& a) { return g::action_id(a); },
+                               "The fixed number of the action, 0 to 109 (see ACTION_IDS).")
+        .def("__eq__", [](const g::Action& a, const g::Action& b) { return a == b; })
+        .def("__hash__", [](const g::Action& a) {
+            return (int(a.kind) << 24) | (int(a.seat) << 16) | (int(a.tile.value * 16 + a.tile.color) << 8) |
+                   int(a.shape);
+        })
+        .def("__repr__", &action_repr);
+    m.attr("ACTION_IDS") = g::kActionIds;
+    m.attr("OBSERVATION_SHAPE") = py::make_tuple(kRows, kCols);
+
+    py::class_<PyMeld>(m, "MeldView", "A meld as the table shows it.")
+        .def_readonly("kind", &PyMeld::kind)
+        .def_readonly("from_seat", &PyMeld::from_seat)
+        .def_readonly("tiles", &PyMeld::tiles, "Empty when hidden (another seat's concealed kong).")
+        .def_readonly("hidden", &PyMeld::hidden);
+    py::class_<PySeat>(m, "SeatView", "What every seat may see of one seat.")
+        .def_readonly("melds", &PySeat::melds)
+        .def_readonly("concealed_count", &PySeat::concealed_count)
+        .def_readonly("has_drawn", &PySeat::has_drawn)
+        .def_readonly("discards", &PySeat::discards)
+        .def_readonly("claimed", &PySeat::claimed)
+        .def_readonly("flowers", &PySeat::flowers)
+        .def_readonly("score", &PySeat::score);
+
+    py::class_<g::Observation>(m, "Observation", "What one seat may see, and nothing more.")
+        .def_readonly("seat", &g::Observation::seat)
+        .def_property_readonly("phase", [](const g::Observation& o) { return std::string(kPhaseNames[int(o.phase)]); })
+        .def_property_readonly("to_act", [](const g::Observation& o) { return seat_or_none(o.to_act); })
+        .def_readonly("dealer", &g::Observation::dealer)
+        .def_property_readonly("rules", [](const g::Observation& o) { return std::string(g::rule_set_name(o.rules)); })
+        .def_property_readonly("hand", [](const g::Observation& o) { return hand_of_record(o.record); },
+                               "Own concealed tiles (sorted, without the drawn tile) and melds.")
+        .def_property_readonly("drawn", [](const g::Observation& o) {
+            return o.has_drawn ? face_tile_or_none(o.drawn) : std::nullopt;
+        })
+        .def_property_readonly("seats", [](const g::Observation& o) {
+            std::vector<PySeat> out;
+            for (const g::SeatView& v : o.seats) out.push_back(seat_view(v));
+            return out;
+        })
+        .def_readonly("wall_left", &g::Observation::wall_left)
+        .def_property_readonly("offered", [](const g::Observation& o) {
+            return o.offer ? face_tile_or_none(o.offered) : std::nullopt;
+        })
+        .def_property_readonly("offered_by", [](const g::Observation& o) {
+            return o.offer ? seat_or_none(o.offered_by) : std::nullopt;
+        })
+        .def_readonly("robbing", &g::Observation::robbing)
+        .def_readonly("turns", &g::Observation::turns)
+        .def_readonly("steps", &g::Observation::steps)
+        .def_property_readonly("unseen", [](const g::Observation& o) {
+            int n[g::kFaces];
+            g::unseen_counts(o, n);
+            return counts_vector(n);
+        }, "Copies of each face (0-33) this seat cannot see.")
+        .def_property_readonly("visible", [](const g::Observation& o) {
+            int unseen[g::kFaces];
+            g::unseen_counts(o, unseen);
+            const auto own = own_copies(o);
+            std::vector<int> out(g::kFaces);
+            for (int f = 0; f < g::kFaces; ++f) out[f] = 4 - unseen[f] - own[f];
+            return out;
+        }, "Copies of each face seen beyond the seat's own tiles: the `visible` of the answers.")
+        .def("array", &observation_array, py::arg("out") = py::none(),
+             "The observation as an int16 array of shape (13, 34), written into `out` when given.\n"
+             "Seats are counted from the observer: r = (seat - observer) % 4.\n"
+             "  row 0       own concealed tiles by face (0-33), the drawn tile included\n"
+             "  row 1       own drawn tile (1 at its face)\n"
+             "  rows 2-5    meld tiles by face of relative seat r (row 2 + r); hidden tiles not counted\n"
+             "  rows 6-9    discards still lying, by face, of relative seat r (row 6 + r)\n"
+             "  row 10      the tile on offer (1 at its face)\n"
+             "  row 11      unseen copies by face\n"
+             "  row 12      [0] phase (0 turn, 1 claim, 2 finished), [1] relative seat to act (-1 none),\n"
+             "              [2] relative dealer, [3] wall tiles left, [4] offer is a robbable kong,\n"
+             "              [5] relative seat offering (-1 none), [6] discards made, [7] decisions taken,\n"
+             "              [8] rule set (0 standard, 1 Dorvan), [9+r] concealed count, [13+r] melds,\n"
+             "              [17+r] flowers, [21+r] score, [25+r] holds a drawn tile; the rest 0.");
+
+    py::class_<PyResult>(m, "Result", "How a hand ended and what every seat scores.")
+        .def_readonly("finished", &PyResult::finished)
+        .def_readonly("exhausted", &PyResult::exhausted)
+        .def_readonly("winner", &PyResult::winner)
+        .def_readonly("paid_by", &PyResult::paid_by)
+        .def_readonly("self_drawn", &PyResult::self_drawn)
+        .def_readonly("robbed_kong", &PyResult::robbed_kong)
+        .def_readonly("kinds", &PyResult::kinds)
+        .def_readonly("winning_tile", &PyResult::winning_tile)
+        .def_readonly("hand_points", &PyResult::hand_points)
+        .def_readonly("scores", &PyResult::scores)
+        .def_readonly("bonuses", &PyResult::bonuses);
+
+    py::class_<PyTable>(m, "Table",
+                        "The table engine: four seats and a seeded wall. reset(seed), legal_actions(), "
+                        "step(action), observation(seat).")
+        .def(py::init([](const std::string& rules, bool honours, bool flowers, int dealer, bool bonuses) {
+                 auto t = std::make_unique<PyTable>();
+                 t->options = table_options(rules, honours, flowers, dealer, bonuses);
+                 return t;
+             }),
+             py::arg("rules") = "standard", py::arg("honours") = true, py::arg("flowers") = false,
+             py::arg("dealer") = 0, py::arg("opening_bonuses") = true)
+        .def("reset", [](PyTable& t, std::uint64_t seed) { t.table.reset(seed, t.options); }, py::arg("seed"),
+             "Deals a new hand from the seed: the same seed gives the same hand everywhere.")
+        .def_property_readonly("phase", [](const PyTable& t) { return std::string(kPhaseNames[int(t.table.phase())]); })
+        .def_property_readonly("finished", [](const PyTable& t) { return t.table.finished(); })
+        .def_property_readonly("to_act", [](const PyTable& t) { return seat_or_none(t.table.to_act()); })
+        .def(
+            "legal_actions",
+            [](PyTable& t, std::optional<int> seat) {
+                const int n = t.legal_of(seat);
+                py::list out(n);
+                for (int i = 0; i < n; ++i) out[i] = py::cast(t.legal[i]);
+                return out;
+            },
+            py::arg("seat") = py::none(), "The actions the seat (default: the one to act) may take; [] for others.")
+        .def(
+            "legal_action_ids",
+            [](PyTable& t, std::optional<int> seat) {
+                const int n = t.legal_of(seat);
+                py::list out(n);
+                for (int i = 0; i < n; ++i) out[i] = g::action_id(t.legal[i]);
+                return out;
+            },
+            py::arg("seat") = py::none())
+        .def(
+            "legal_mask",
+            [](PyTable& t, std::optional<int> seat) {
+                py::array_t<bool> mask(g::kActionIds);
+                bool* m = mask.mutable_data();
+                std::fill(m, m + g::kActionIds, false);
+                const int n = t.legal_of(seat);
+                for (int i = 0; i < n; ++i) m[g::action_id(t.legal[i])] = true;
+                return mask;
+            },
+            py::arg("seat") = py::none(), "The legal action ids as a boolean array of ACTION_IDS entries.")
+        .def("step", [](PyTable& t, const g::Action& a) { t.step(a); }, py::arg("action"),
+             "Takes one decision. IllegalActionError when the table refuses it; nothing changes then.")
+        .def("step", [](PyTable& t, int id) { t.step(t.by_id(id)); }, py::arg("action_id"))
+        .def("observation", [](const PyTable& t, std::optional<int> seat) { return t.table.observation(t.observer(seat)); },
+             py::arg("seat") = py::none())
+        .def(
+            "observation_array",
+            [](const PyTable& t, std::optional<int> seat, std::optional<ObservationArray> out) {
+                g::Observation o;
+                t.table.observation(t.observer(seat), o);
+                return observation_array(o, out);
+            },
+            py::arg("seat") = py::none(), py::arg("out") = py::none(), "observation(seat).array(out), at once.")
+        .def_property_readonly("result", [](const PyTable& t) { return result_of(t.table.result()); })
+        .def_property_readonly("turns", [](const PyTable& t) { return t.table.turns(); })
+        .def_property_readonly("claims", [](const PyTable& t) { return t.table.claims(); })
+        .def_property_readonly("steps", [](const PyTable& t) { return t.table.step_count(); })
+        .def_property_readonly("wall_left", [](const PyTable& t) { return t.table.wall_left(); })
+        .def_property_readonly("seed", [](const PyTable& t) { return t.table.seed(); })
+        .def(
+            "log",
+            [](const PyTable& t, long long game) {
+                std::string out;
+                g::write_log(t.table, game, out);
+                return out;
+            },
+            py::arg("game") = 0, "The hand's game log as JSON lines.")
+        .def("events", [](const PyTable& t) {
+            std::string out;
+            g::write_events(t.table, out);
+            return out;
+        }, "The event log, one JSON object per line.")
+        .def(
+            "replay",
+            [](PyTable& t, const std::string& log) {
+                std::string error;
+                if (!g::replay(log, t.table, error)) throw py::value_error(error);
+                t.options = t.table.options();
+            },
+            py::arg("log"), "Replays the first hand of a game log onto this table.");
+
+    py::class_<PyBot>(m, "Bot", "A bot of the library: Bot('random') or Bot('efficiency').")
+        .def(py::init([](const std::string& name) {
+                 std::unique_ptr<g::Bot> b = g::make_bot(name);
+                 if (!b) throw py::value_error("no bot named '" + name + "'");
+                 return PyBot{std::move(b), name};
+             }),
+             py::arg("name"))
+        .def_readonly("name", &PyBot::name)
+        .def("reset", [](PyBot& b, std::uint64_t seed) { b.bot->reset(seed); }, py::arg("seed"))
+        .def(
+            "__call__",
+            [](PyBot& b, const g::Observation& obs, const std::vector<g::Action>& legal) {
+                if (legal.empty()) throw py::value_error("a bot chooses among at least one legal action");
+                if (legal.size() > g::kMaxActions) throw py::value_error("too many legal actions");
+                return b.bot->act(obs, legal.data(), static_cast<int>(legal.size()));
+            },
+            py::arg("observation"), py::arg("legal_actions"), "One of the legal actions.");
+    m.def("bot_names", &g::bot_names, "The names of the library's bots.");
+
+    m.def(
+        "play_hand",
+        [](PyTable& t, std::uint64_t seed, const py::sequence& bots) {
+            SeatBots seats(bots);
+            std::unique_ptr<g::Bot> owned[g::kSeats];
+            g::Bot* raw[g::kSeats];
+            for (int s = 0; s < g::kSeats; ++s) {
+                owned[s] = seats.make(s);
+                raw[s] = owned[s].get();
+            }
+            long long faults = 0;
+            int steps;
+            {
+                py::gil_scoped_release release;
+                steps = g::play_hand(t.table, seed, t.options, raw, &faults);
+            }
+            seats.raise_if_failed();
+            return py::make_tuple(steps, faults);
+        },
+        py::arg("table"), py::arg("seed"), py::arg("bots"),
+        "Plays one hand to its end; bots are names or callables f(observation, legal_actions). "
+        "Returns (decisions taken, illegal actions replaced).");
+
+    py::class_<PySummary>(m, "Summary", "What a self-play run counted.")
+        .def_property_readonly("games", [](const PySummary& p) { return p.s.games; })
+        .def_property_readonly("draws", [](const PySummary& p) { return p.s.draws; })
+        .def_property_readonly("steps", [](const PySummary& p) { return p.s.steps; })
+        .def_property_readonly("seconds", [](const PySummary& p) { return p.s.seconds; })
+        .def_property_readonly("steps_per_second", [](const PySummary& p) { return p.s.steps_per_second(); })
+        .def_readonly("logs", &PySummary::logs, "One JSON-lines log per hand, in game order, when asked for.")
+        .def("counts", [](const PySummary& p) { return summary_dict(p.s); },
+             "Every count as a dict: equal for the same hands whatever the threads or shards.")
+        .def("json", [](const PySummary& p) { return g::summary_json(p.s); }, "The command's JSON summary.")
+        .def("__add__", &merged)
+        .def("__repr__", [](const PySummary& p) {
+            return "Summary(games=" + std::to_string(p.s.games) + ", draws=" + std::to_string(p.s.draws) +
+                   ", steps=" + std::to_string(p.s.steps) + ")";
+        })
+        .def(py::pickle([](const PySummary& p) { return py::make_tuple(summary_dict(p.s), p.s.seconds, p.logs); },
+                        &summary_from_state));
+
+    m.def("selfplay",
+          [](long long games, std::uint64_t seed, const py::sequence& bots, int jobs, bool logs, long long first_game,
+             const std::string& rules, bool honours, bool flowers, int dealer, bool bonuses) {
+              return run_selfplay(games, seed, bots, jobs, logs, first_game,
+                                  table_options(rules, honours, flowers, dealer, bonuses));
+          },
+          py::arg("games"), py::arg("seed") = 0, py::arg("bots") = std::vector<std::string>(4, "random"),
+          py::arg("jobs") = 1, py::arg("logs") = false, py::arg("first_game") = 0, py::arg("rules") = "standard",
+          py::arg("honours") = true, py::arg("flowers") = false, py::arg("dealer") = 0,
+          py::arg("opening_bonuses") = true,
+          "Plays hands first_game .. first_game + games - 1 of the seed on `jobs` C++ threads, the "
+          "interpreter lock released (Python bots take it for each decision).");
+}
+
+}  // namespace tilpet::python
