@@ -285,6 +285,15 @@ void write_log(const Table& table, long long game, std::string& out) {
     out += o.flowers ? ",\"flowers\":true" : ",\"flowers\":false";
     out += o.opening_bonuses ? ",\"opening_bonuses\":true" : ",\"opening_bonuses\":false";
     append_field(out, "dealer", o.dealer);
+    if (table.stacked()) {
+        out += ",\"wall\":\"";
+        for (int i = 0; i < table.wall_size(); ++i) {
+            char text[3];
+            tile_text(table.wall()[i], text);
+            out += text;
+        }
+        out += '"';
+    }
     out += "}\n";
     // Decision k comes after the events that happened once k decisions
     // were taken.
@@ -308,7 +317,19 @@ bool replay(std::string_view log, Table& table, std::string& error, std::string_
         fail(error, line_no, "not a game header");
         return false;
     }
-    table.reset(seed, options);
+    std::string_view stacked;
+    if (field(header, "wall", stacked)) {
+        Tilpet wall[kMaxWall];
+        const int n = static_cast<int>(stacked.size() / 2);
+        bool ok = stacked.size() % 2 == 0 && n <= kMaxWall;
+        for (int i = 0; ok && i < n; ++i) ok = parse_tile(stacked.substr(2 * static_cast<std::size_t>(i), 2), wall[i]);
+        if (!ok || !table.reset_wall(wall, n, options)) {
+            fail(error, line_no, "the header's wall is not the pool of its options");
+            return false;
+        }
+    } else {
+        table.reset(seed, options);
+    }
     while (!text.empty()) {
         const std::string_view before = text;
         const std::string_view line = next_line(text);

@@ -119,14 +119,10 @@ void Table::log(EventKind kind, Seat seat, Tilpet tile, Seat from, int detail) {
 }
 
 void Table::reset(std::uint64_t seed, const TableOptions& options) {
-    m_options = options;
-    if (m_options.dealer < 0 || m_options.dealer >= kSeats) m_options.dealer = 0;
-    m_seed = seed;
-
     // ShuffleTilpet's draw: place r of the undealt pool is dealt and the
     // last undealt tile moves into r; only the generator is ours.
     Tilpet pool[kMaxWall];
-    m_wallSize = build_pool(pool, m_options.honours, m_options.flowers);
+    m_wallSize = build_pool(pool, options.honours, options.flowers);
     Rng rng(seed);
     for (int d = 0; d < m_wallSize; ++d) {
         const int left = m_wallSize - d;
@@ -134,9 +130,32 @@ void Table::reset(std::uint64_t seed, const TableOptions& options) {
         m_wall[d] = pool[r];
         pool[r] = pool[left - 1];
     }
+    m_seed = seed;
+    m_stacked = false;
+    start(options);
+}
+
+bool Table::reset_wall(const Tilpet* wall, int size, const TableOptions& options) {
+    Tilpet pool[kMaxWall];
+    const int n = build_pool(pool, options.honours, options.flowers);
+    if (!wall || size != n) return false;
+    int counts[256] = {};
+    for (int i = 0; i < n; ++i) counts[pool[i].value << 4 | pool[i].color]++;
+    for (int i = 0; i < n; ++i)
+        if (--counts[wall[i].value << 4 | wall[i].color] < 0) return false;
+    for (int i = 0; i < n; ++i) m_wall[i] = wall[i];
+    m_wallSize = n;
+    m_seed = 0;
+    m_stacked = true;
+    start(options);
+    return true;
+}
+
+void Table::start(const TableOptions& options) {
+    m_options = options;
+    if (m_options.dealer < 0 || m_options.dealer >= kSeats) m_options.dealer = 0;
     m_front = 0;
     m_back = m_wallSize;
-
     std::memset(static_cast<void*>(m_seats), 0, sizeof m_seats);
     for (SeatState& s : m_seats)
         for (Seat& f : s.meld_from) f = kNoSeat;
@@ -144,7 +163,7 @@ void Table::reset(std::uint64_t seed, const TableOptions& options) {
     m_toAct = kNoSeat;
     m_turns = 0;
     m_claims = 0;
-    for (int& n : m_legalCount) n = 0;
+    for (int& c : m_legalCount) c = 0;
     m_kongKind = GANG_TYPE_NULL;
     m_offered = Tilpet{};
     m_offeredBy = kNoSeat;

@@ -263,6 +263,12 @@ public:
     // bonuses credited, and the dealer's fourteenth tile drawn. The same
     // seed and options give the same hand on every machine.
     void reset(std::uint64_t seed, const TableOptions& options = TableOptions());
+    // Deals a wall given in drawing order (a stacked wall, for tests and
+    // lessons): it must hold exactly the pool the options admit. False,
+    // with the table unchanged, when it does not.
+    bool reset_wall(const Tilpet* wall, int size, const TableOptions& options = TableOptions());
+    // Whether the hand was dealt from a given wall rather than a seed.
+    bool stacked() const { return m_stacked; }
 
     Phase phase() const { return m_phase; }
     bool finished() const { return m_phase == Phase::Finished; }
@@ -310,6 +316,7 @@ private:
         int rank;
     };
 
+    void start(const TableOptions& options);
     void deal();
     void replace_flowers(Seat s);
     bool draw(Seat s, bool from_back);
@@ -335,6 +342,7 @@ private:
     CMJRule m_rule;
     TableOptions m_options;
     std::uint64_t m_seed = 0;
+    bool m_stacked = false;
 
     Tilpet m_wall[kMaxWall];
     int m_wallSize = 0;
