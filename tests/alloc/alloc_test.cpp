@@ -10,10 +10,14 @@
 #include "hands.h"
 #include "zgraph.h"
 
+#include <tilpet/bots.h>
+#include <tilpet/game.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -277,6 +281,38 @@ TEST(no_allocation, view_frame_calls) {
         });
         EXPECT_EQ(counted, 0) << "seat " << int(seat);
     }
+}
+
+// After reset, the table's steps, legal action lists and observations
+// allocate nothing, whatever the bots choose (the bots' own choices are
+// counted too: neither allocates).
+TEST(no_allocation, table_steps_after_reset) {
+    using namespace tilpet::game;
+    Table table;
+    std::unique_ptr<Bot> bots[kSeats] = {make_random_bot(), make_efficiency_bot(), make_random_bot(),
+                                         make_efficiency_bot()};
+    Observation obs;
+    Action legal[kMaxActions];
+    long steps = 0;
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        TableOptions options;
+        options.flowers = seed % 2 == 0;
+        options.rules = seed % 3 == 0 ? RuleSet::Dorvan : RuleSet::Standard;
+        table.reset(seed, options);
+        for (Seat s = 0; s < kSeats; ++s) bots[s]->reset(seed + static_cast<std::uint64_t>(s));
+        const long counted = allocations_in([&] {
+            while (!table.finished()) {
+                const Seat s = table.to_act();
+                const int n = table.legal_actions(s, legal);
+                table.observation(s, obs);
+                if (table.step(bots[s]->act(obs, legal, n)) != StepError::Ok) break;
+                ++steps;
+            }
+        });
+        EXPECT_EQ(counted, 0) << "seed " << seed;
+        EXPECT_TRUE(table.finished());
+    }
+    EXPECT_GT(steps, 1000);
 }
 
 }  // namespace

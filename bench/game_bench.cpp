@@ -1,0 +1,91 @@
+// tilpet_game_bench: steps per second of the table engine with its bots
+// (a step is one decision taken), on 1 to N threads, each thread playing
+// its own tables. Run in Release:
+//   tilpet_game_bench --benchmark_filter=hands
+// "steps" is the rate over all threads, "steps_per_thread" its share per
+// thread; the ratio between thread counts shows the scaling.
+#include <tilpet/bots.h>
+#include <tilpet/game.h>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <thread>
+
+namespace {
+
+using namespace tilpet::game;
+
+// Takes the first legal action: the engine's own cost, with no bot's.
+class FirstBot final : public Bot {
+public:
+    Action act(const Observation&, const Action* legal, int) override { return legal[0]; }
+};
+
+std::unique_ptr<Bot> make(const char* name) {
+    if (std::string_view(name) == "first") return std::make_unique<FirstBot>();
+    return make_bot(name);
+}
+
+void hands(benchmark::State& state, const char* bot) {
+    std::unique_ptr<Bot> owned[kSeats];
+    Bot* bots[kSeats];
+    for (Seat s = 0; s < kSeats; ++s) {
+        owned[s] = make(bot);
+        bots[s] = owned[s].get();
+    }
+    auto table = std::make_unique<Table>();
+    std::uint64_t seed = static_cast<std::uint64_t>(state.thread_index()) << 40;
+    long long steps = 0;
+    TableOptions options;
+    for (auto _ : state) {
+        options.dealer = static_cast<Seat>(seed % kSeats);
+        steps += play_hand(*table, game_seed(7, static_cast<long long>(seed++)), options, bots);
+    }
+    state.counters["steps"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
+    state.counters["steps_per_thread"] = benchmark::Counter(
+        static_cast<double>(steps), benchmark::Counter::kIsRate | benchmark::Counter::kAvgThreads);
+}
+
+int max_threads() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n ? static_cast<int>(n) : 1;
+}
+
+// The deal alone: building the wall, dealing, flowers, bonuses.
+void reset_only(benchmark::State& state) {
+    auto table = std::make_unique<Table>();
+    std::uint64_t seed = 1;
+    for (auto _ : state) {
+        table->reset(seed++);
+        benchmark::DoNotOptimize(table->wall_left());
+    }
+}
+BENCHMARK(reset_only);
+
+void observation_only(benchmark::State& state) {
+    auto table = std::make_unique<Table>();
+    table->reset(1);
+    Observation obs;
+    for (auto _ : state) {
+        table->observation(0, obs);
+        benchmark::DoNotOptimize(obs.wall_left);
+    }
+}
+BENCHMARK(observation_only);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (const char* bot : {"first", "random", "efficiency"}) {
+        auto* b = benchmark::RegisterBenchmark((std::string("hands/") + bot).c_str(), hands, bot);
+        b->UseRealTime();
+        for (int t = 1; t < max_threads(); t *= 2) b->Threads(t);
+        b->Threads(max_threads());
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
