@@ -664,7 +664,7 @@ void bind_game(py::module_& m) {
         .def_property_readonly("steps", [](const PySummary& p) { return p.s.steps; })
         .def_property_readonly("seconds", [](const PySummary& p) { return p.s.seconds; })
         .def_property_readonly("steps_per_second", [](const PySummary& p) { return p.s.steps_per_second(); })
-        .def_readonly("logs", &PySummary::logs, "One JSON-lines log per hand, in game order, when asked for.")
+        .def_readwrite("logs", &PySummary::logs, "One JSON-lines log per hand, in game order, when asked for.")
         .def("counts", [](const PySummary& p) { return summary_dict(p.s); },
              "Every count as a dict: equal for the same hands whatever the threads or shards.")
         .def("json", [](const PySummary& p) { return g::summary_json(p.s); }, "The command's JSON summary.")
