@@ -24,22 +24,13 @@ import tilpet
 HANDS = 400
 
 
-def env_objects(table, seeds):
+def env_loop(table, seeds, legal):
+    """The learning loop: `legal` is Table.legal_actions or Table.legal_action_ids."""
     steps = 0
     for seed in seeds:
         table.reset(seed)
         while not table.finished:
-            table.step(table.legal_actions()[0])
-        steps += table.steps
-    return steps
-
-
-def env_ids(table, seeds):
-    steps = 0
-    for seed in seeds:
-        table.reset(seed)
-        while not table.finished:
-            table.step(table.legal_action_ids()[0])
+            table.step(legal(table)[0])
         steps += table.steps
     return steps
 
@@ -79,8 +70,8 @@ def main():
 
     table = tilpet.Table()
     seeds = range(HANDS)
-    objects = median_rate(env_objects, table, seeds)
-    ids = median_rate(env_ids, table, seeds)
+    objects = median_rate(env_loop, table, seeds, tilpet.Table.legal_actions)
+    ids = median_rate(env_loop, table, seeds, tilpet.Table.legal_action_ids)
     seats = median_rate(python_seats, table, seeds)
     cpp = statistics.median(tilpet.selfplay(HANDS * 10, seed=1, bots=["random"] * 4).steps_per_second
                             for _ in range(5))
