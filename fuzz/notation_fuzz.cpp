@@ -8,11 +8,12 @@
 // the limits on melds, concealed tiles and copies; and that every failure
 // can be described.
 #include "fuzz_input.h"
-#include "notation.h"
+#include <tilpet/notation.h>
 
 #include <string>
 #include <vector>
 
+namespace notation = tilpet::notation;
 using fuzz::check;
 
 namespace {

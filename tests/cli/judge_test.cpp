@@ -286,13 +286,15 @@ struct BadCall {
 TEST(judge_command, notation_errors_exit_2_naming_position_and_reason) {
     const BadCall cases[] = {
         {{"judge", "123m45x"}, {"hand \"123m45x\"", "position 7", "unknown letter 'x'"}},
-        {{"judge", "1230m"}, {"position 4", "rank 0 is out of range"}},
+        {{"judge", "1230m"}, {"position 4", "rank 0 is out of range", "no red fives"}},
         {{"judge", "11112m", "--new", "1m"}, {"new tile \"1m\"", "fifth copy of 1m"}},
         {{"judge", "123m", "--meld", "peng:1m", "--meld", "gang:1m"}, {"meld 2 \"gang:1m\"", "fifth copy of 1m"}},
         {{"judge", "123m456p789s11223z"}, {"position 17", "14 concealed tiles", "--new"}},
         {{"judge", "12345678m", "--meld", "chi:1p", "--meld", "chi:1s"}, {"position 8", "at most 7"}},
         {{"judge", "123m45"}, {"position 5", "no suit letter"}},
         {{"judge", ""}, {"empty hand"}},
+        {{"judge", "123m", "--new", ""}, {"new tile \"\": no tile given"}},
+        {{"judge", "123m", "--meld", "peng:"}, {"meld 1 \"peng:\"", "no tile after \"peng:\""}},
         {{"judge", "123m", "--meld", "pung:1z"}, {"meld 1", "unknown meld kind"}},
         {{"judge", "123m", "--new", "12m"}, {"new tile", "one tile expected"}},
     };

@@ -1,5 +1,5 @@
 // The hand notation: parsing, formatting, and every class of error.
-#include "notation.h"
+#include <tilpet/notation.h>
 
 #include "hands.h"
 
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+namespace notation = tilpet::notation;
 using notation::Error;
 
 namespace {
@@ -128,7 +129,7 @@ TEST(notation, melds_are_kind_and_first_tile) {
         {"chi:1z", Error::bad_meld, 4, 0, nullptr},
         {"peng:9z", Error::rank_out_of_range, 5, 0, nullptr},
         {"gang:55z", Error::not_one_tile, 6, 0, nullptr},
-        {"peng:", Error::empty_hand, 5, 0, nullptr},
+        {"peng:", Error::bad_meld, 5, 0, nullptr},
     };
     for (const MeldCase& c : cases) {
         const notation::ParsedMeld m = notation::parse_meld(c.text);
@@ -214,6 +215,28 @@ TEST(notation, messages_give_one_based_positions_and_the_source) {
     const std::string raw("1\x01m", 3);
     p = notation::parse_hand(raw, none, nullptr);
     EXPECT_EQ(notation::describe(p, raw, none, nullptr).rfind("hand \"1?m\", position 2: ", 0), 0u);
+}
+
+// A pasted page is quoted as the part around the fault, with its length,
+// and an empty new tile or meld tile names what is missing.
+TEST(notation, messages_cut_long_texts_and_name_missing_tiles) {
+    const std::vector<std::string> none;
+    const std::string page = std::string(100000, '1') + "m" + std::string(10, '2') + "x";
+    notation::ParsedHand p = notation::parse_hand(page, none, nullptr);
+    const std::string line = notation::describe(p, page, none, nullptr);
+    EXPECT_LT(line.size(), 200u) << line;
+    EXPECT_EQ(line.rfind("hand \"...1111", 0), 0u) << line;
+    EXPECT_NE(line.find("1111m2222222222x\" (100012 bytes), position 100012: unknown letter 'x'"), std::string::npos)
+        << line;
+
+    const std::string empty;
+    p = notation::parse_hand("123m", none, &empty);
+    EXPECT_EQ(notation::describe(p, "123m", none, &empty), "new tile \"\": no tile given");
+
+    const std::vector<std::string> melds = {"peng:"};
+    p = notation::parse_hand("1m", melds, nullptr);
+    EXPECT_EQ(notation::describe(p, "1m", melds, nullptr),
+              "meld 1 \"peng:\", position 6: no tile after \"peng:\" (e.g. peng:5z)");
 }
 
 // Whatever the bytes, the parser answers: a run it accepts formats and

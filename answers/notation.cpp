@@ -1,11 +1,12 @@
 // Hand notation: parser and formatter.
-#include "notation.h"
+#include <tilpet/notation.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 
-namespace notation {
+namespace tilpet::notation {
 namespace {
 
 constexpr char kSuitLetters[] = "mpszf";
@@ -97,7 +98,11 @@ Tiles parse_tiles(const char* data, std::size_t size) {
                             "' with no ranks before it");
         for (std::size_t d : pending) {
             const int rank = data[d] - '0';
-            if (rank < 1 || rank > kTopRank[color])
+            if (rank == 0)
+                return fail(std::move(r), Error::rank_out_of_range, d,
+                            std::string("rank 0 is out of range: this tile set has no red fives (write 5") +
+                                static_cast<char>(c) + ")");
+            if (rank > kTopRank[color])
                 return fail(std::move(r), Error::rank_out_of_range, d,
                             "rank " + std::to_string(rank) + " is out of range for '" +
                                 static_cast<char>(c) + "' (" + rank_range(color) + ")");
@@ -117,6 +122,7 @@ Tiles parse_tiles(const std::string& text) { return parse_tiles(text.data(), tex
 
 Tiles parse_tile(const char* data, std::size_t size) {
     Tiles r = parse_tiles(data, size);
+    if (r.error == Error::empty_hand) r.reason = "no tile given";
     if (r.ok() && r.tiles.size() != 1) {
         const std::size_t at = r.offsets[1];
         const std::size_t n = r.tiles.size();
@@ -189,6 +195,8 @@ ParsedMeld parse_meld(const char* data, std::size_t size) {
 
     const std::size_t at = colon + 1;
     Tiles t = parse_tile(data + at, size - at);
+    if (t.error == Error::empty_hand)
+        return meld_fail(Error::bad_meld, at, "no tile after \"" + word + ":\" (e.g. " + word + ":5z)");
     if (!t.ok()) return meld_fail(t.error, at + t.offset, t.reason);
     const Tilpet tile = t.tiles[0];
     if (kind == SHOW_TYPE_CHI && tile.color > 2)
@@ -288,6 +296,26 @@ ParsedHand parse_hand(const std::string& concealed, const std::vector<std::strin
     return r;
 }
 
+namespace {
+
+// The text as quoted in a message: bytes a terminal would not show replaced,
+// so that positions still line up, and a long text cut to the part around
+// the fault.
+std::string quoted(const std::string& text, std::size_t offset) {
+    std::string shown = text;
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+    if (shown.size() <= kQuoteLimit) return "\"" + shown + "\"";
+    const std::size_t half = kQuoteLimit / 2;
+    const std::size_t from = offset > half ? std::min(offset - half, shown.size() - kQuoteLimit) : 0;
+    std::string cut = shown.substr(from, kQuoteLimit);
+    if (from > 0) cut = "..." + cut;
+    if (from + kQuoteLimit < shown.size()) cut += "...";
+    return "\"" + cut + "\" (" + std::to_string(shown.size()) + " bytes)";
+}
+
+}  // namespace
+
 std::string describe(const ParsedHand& p, const std::string& concealed,
                      const std::vector<std::string>& melds, const std::string* new_tile) {
     std::string text;
@@ -306,11 +334,31 @@ std::string describe(const ParsedHand& p, const std::string& concealed,
             if (static_cast<std::size_t>(p.meld) < melds.size()) text = melds[static_cast<std::size_t>(p.meld)];
             break;
     }
-    // Bytes a terminal would not show are replaced so that the position
-    // still lines up with what is printed.
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
-    return what + " \"" + text + "\", position " + std::to_string(p.offset + 1) + ": " + p.reason;
+    if (p.error == Error::empty_hand)
+        return what + " " + quoted(text, p.offset) + ": " + p.reason;
+    return what + " " + quoted(text, p.offset) + ", position " + std::to_string(p.offset + 1) + ": " + p.reason;
 }
 
-}  // namespace notation
+std::string format_faces(TileSet faces) {
+    Tilpet tiles[kFaces];
+    std::size_t n = 0;
+    for (int f : faces) tiles[n++] = tile_of(f);
+    return format_tiles(tiles, n);
+}
+
+std::string format_hand(const tilpet::Hand& hand) {
+    std::vector<Tilpet> tiles;
+    for (int f = 0; f < kFaces; ++f)
+        for (int c = 0; c < hand.count(f); ++c) tiles.push_back(tile_of(f));
+    return format_tiles(tiles);
+}
+
+tilpet::Hand to_counts(const Hand& hand, bool with_new) {
+    tilpet::Hand h;
+    for (const Meld& m : hand.melds) h.add_meld(m);
+    for (Tilpet t : hand.concealed) h.add(t);
+    if (with_new && hand.has_new) h.add(hand.new_tile);
+    return h;
+}
+
+}  // namespace tilpet::notation
