@@ -196,7 +196,7 @@ ParsedMeld parse_meld(const char* data, std::size_t size) {
     const std::size_t at = colon + 1;
     Tiles t = parse_tile(data + at, size - at);
     if (t.error == Error::empty_hand)
-        return meld_fail(Error::bad_meld, at, "no tile after \"" + word + ":\" (e.g. " + word + ":5z)");
+        return meld_fail(Error::empty_hand, at, "no tile after \"" + word + ":\" (e.g. " + word + ":5z)");
     if (!t.ok()) return meld_fail(t.error, at + t.offset, t.reason);
     const Tilpet tile = t.tiles[0];
     if (kind == SHOW_TYPE_CHI && tile.color > 2)

@@ -15,12 +15,6 @@ file(GLOB TILPET_NAMED_HEADERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/include/t
 install(FILES include/ctilpet.h include/cmjrule.h ${TILPET_NAMED_HEADERS}
   platform/include/zgraph.h platform/include/zdebug.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tilpet)
-# The complete answers and the notation, headers under <tilpet/...>.
-install(TARGETS tilpet_answers EXPORT tilpetTargets
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES include/tilpet/answers.h include/tilpet/notation.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tilpet)
 install(EXPORT tilpetTargets NAMESPACE tilpet::
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/tilpet)
 

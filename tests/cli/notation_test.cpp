@@ -129,7 +129,7 @@ TEST(notation, melds_are_kind_and_first_tile) {
         {"chi:1z", Error::bad_meld, 4, 0, nullptr},
         {"peng:9z", Error::rank_out_of_range, 5, 0, nullptr},
         {"gang:55z", Error::not_one_tile, 6, 0, nullptr},
-        {"peng:", Error::bad_meld, 5, 0, nullptr},
+        {"peng:", Error::empty_hand, 5, 0, nullptr},
     };
     for (const MeldCase& c : cases) {
         const notation::ParsedMeld m = notation::parse_meld(c.text);
@@ -236,7 +236,7 @@ TEST(notation, messages_cut_long_texts_and_name_missing_tiles) {
     const std::vector<std::string> melds = {"peng:"};
     p = notation::parse_hand("1m", melds, nullptr);
     EXPECT_EQ(notation::describe(p, "1m", melds, nullptr),
-              "meld 1 \"peng:\", position 6: no tile after \"peng:\" (e.g. peng:5z)");
+              "meld 1 \"peng:\": no tile after \"peng:\" (e.g. peng:5z)");
 }
 
 // Whatever the bytes, the parser answers: a run it accepts formats and
