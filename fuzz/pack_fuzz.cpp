@@ -99,17 +99,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!write_file(g_zip, bytes, length)) std::abort();
         if (pack.Open(g_zip.c_str())) {
             load(pack, path);
-            std::vector<unsigned char> back;
+            ZFileBytes back;
             (void)pack.ReadFile(path.c_str(), back);
         }
     } else {
         if (!write_file(g_dir + "/" + kImage, bytes, length)) std::abort();
         check(pack.Open(g_dir.c_str()), "a directory pack opens");
         load(pack, path);
-        std::vector<unsigned char> back;
+        ZFileBytes back;
         if (path == kImage) {
             check(pack.ReadFile(path.c_str(), back), "the file written is read");
-            check(back.size() == length && std::equal(back.begin(), back.end(), bytes),
+            check(back.size == length && std::equal(back.data.get(), back.data.get() + back.size, bytes),
                   "the pack reads back the bytes written");
         } else {
             (void)pack.ReadFile(path.c_str(), back);

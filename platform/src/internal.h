@@ -2,9 +2,20 @@
 #ifndef TILPET_PLATFORM_INTERNAL_H
 #define TILPET_PLATFORM_INTERNAL_H
 
+#include "zgraph.h"
+
 #include <string>
 
 namespace zplatform {
+
+// What the device needs of a pack beyond its public members.
+struct PackAccess {
+    // True while `pack` is a constructed, not yet destroyed pack object.
+    static bool is_live(const CUnPackFile* pack);
+    // The number of the pack's current Open (0 when closed): two loads
+    // under one number read the same file.
+    static unsigned long serial(const CUnPackFile& pack) { return pack.m_uSerial; }
+};
 
 // Stores the message that ZGetError() returns on this thread.
 void set_error(const char* format, ...)

@@ -1,47 +1,108 @@
 // The resource pack on PhysicsFS, and an SDL_RWops that reads from it.
 //
-// PhysicsFS has one search path per process. Every open pack is mounted at
-// a mount point of its own ("/tilpet-pack-<n>"), and the library is
-// initialised by the first open pack and shut down with the last one (unless
-// the client had initialised it before, in which case it stays up).
+// PhysicsFS has one search path per process and mounts an archive or a
+// directory once per path. Every path gets a mount point of its own
+// ("/tilpet-pack-<n>"), shared by all the packs open on that path and
+// unmounted with the last of them. The library is initialised by the first
+// user (an open pack or an open stream) and shut down with the last one,
+// unless the client had initialised it before, in which case it stays up:
+// so no stream outlives the PhysicsFS file under it.
 #include "internal.h"
 #include "zgraph.h"
 
 #include <SDL.h>
 #include <physfs.h>
 
+#include <algorithm>
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 namespace {
 
-std::mutex g_physfsLock;
-int g_physfsUsers = 0;
+// One path mounted by PhysicsFS. `ours` is false for a path the client had
+// mounted itself: its mount point is used and never unmounted.
+struct Mount {
+    std::string path;
+    std::string point;
+    int packs;
+    bool ours;
+};
+
+std::mutex g_physfsLock;  // guards everything below
+int g_physfsUsers = 0;    // open packs plus open streams
 bool g_physfsOurs = false;  // we called PHYSFS_init, so we deinit
 unsigned g_nextMount = 0;
+unsigned long g_nextSerial = 0;
+std::vector<Mount> g_mounts;
+std::vector<const CUnPackFile*> g_livePacks;
 
 const char* physfs_error() { return PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode()); }
 
-bool physfs_acquire() {
-    std::lock_guard<std::mutex> lock(g_physfsLock);
+// Both with g_physfsLock held.
+bool acquire_locked() {
     if (g_physfsUsers == 0 && !PHYSFS_isInit()) {
         if (!PHYSFS_init(nullptr)) {
             zplatform::set_error("cannot start PhysicsFS: %s", physfs_error());
             return false;
         }
         g_physfsOurs = true;
+        g_mounts.clear();
     }
     ++g_physfsUsers;
     return true;
 }
 
-void physfs_release() {
-    std::lock_guard<std::mutex> lock(g_physfsLock);
+// A mount whose last pack has gone stays while a stream of it is open
+// (PhysicsFS refuses to unmount then); it is retried with every release.
+void release_locked() {
+    g_mounts.erase(std::remove_if(g_mounts.begin(), g_mounts.end(),
+                                  [](const Mount& m) {
+                                      return m.packs == 0 &&
+                                             (!m.ours || PHYSFS_unmount(m.path.c_str()) != 0);
+                                  }),
+                   g_mounts.end());
     if (--g_physfsUsers == 0 && g_physfsOurs) {
         PHYSFS_deinit();
         g_physfsOurs = false;
+        g_mounts.clear();
     }
+}
+
+void release() {
+    std::lock_guard<std::mutex> lock(g_physfsLock);
+    release_locked();
+}
+
+// The mount point of `path`, mounting it on first use. Null (with the
+// error set) when PhysicsFS cannot mount it.
+const Mount* mount_locked(const std::string& path) {
+    for (Mount& m : g_mounts) {
+        if (m.path == path) {
+            ++m.packs;
+            return &m;
+        }
+    }
+    // Mounted by the client itself: PHYSFS_mount would do nothing.
+    if (const char* point = PHYSFS_getMountPoint(path.c_str())) {
+        g_mounts.push_back(Mount{path, point, 1, false});
+        return &g_mounts.back();
+    }
+    char point[64];
+    std::snprintf(point, sizeof point, "/tilpet-pack-%u", g_nextMount++);
+    if (!PHYSFS_mount(path.c_str(), point, 0)) {
+        zplatform::set_error("cannot open pack %s: %s", path.c_str(), physfs_error());
+        return nullptr;
+    }
+    g_mounts.push_back(Mount{path, point, 1, true});
+    return &g_mounts.back();
+}
+
+void unmount_locked(const std::string& path) {
+    for (Mount& m : g_mounts)
+        if (m.path == path) --m.packs;
 }
 
 // A pack path in UTF-8 with '/' separators, or false when it is refused:
@@ -92,6 +153,7 @@ Sint64 SDLCALL rw_seek(SDL_RWops* rw, Sint64 offset, int whence) {
         return SDL_SetError("bad seek origin");
     }
     if (base < 0) return SDL_SetError("cannot seek: %s", physfs_error());
+    if (offset > 0 && base > INT64_MAX - offset) return SDL_SetError("seek past any file");
     Sint64 pos = base + offset;
     if (pos < 0) return SDL_SetError("seek before the start of the file");
     if (!PHYSFS_seek(file, static_cast<PHYSFS_uint64>(pos)))
@@ -118,6 +180,7 @@ size_t SDLCALL rw_write(SDL_RWops*, const void*, size_t, size_t) {
 int SDLCALL rw_close(SDL_RWops* rw) {
     int ok = PHYSFS_close(file_of(rw));
     SDL_FreeRW(rw);
+    release();
     return ok ? 0 : -1;
 }
 
@@ -135,11 +198,68 @@ SDL_RWops* rwops_from(PHYSFS_File* file) {
     return rw;
 }
 
+// Reads the whole stream `rw` of the file `name` into `out`. The size the
+// pack declares (a zip's directory may say anything) is checked against
+// the cap before anything is allocated, and against what is really read.
+bool read_all(SDL_RWops* rw, const char* name, ZFileBytes& out) {
+    const Sint64 declared = SDL_RWsize(rw);
+    if (declared < 0) {
+        zplatform::set_error("cannot tell the size of %s: %s", name, SDL_GetError());
+        return false;
+    }
+    if (static_cast<std::uint64_t>(declared) > zplatform::kMaxEntryBytes) {
+        zplatform::set_error("%s declares %" PRId64 " bytes, over the limit of %zu", name,
+                             static_cast<std::int64_t>(declared), zplatform::kMaxEntryBytes);
+        return false;
+    }
+    const std::size_t size = static_cast<std::size_t>(declared);
+    std::unique_ptr<unsigned char[]> data(new (std::nothrow) unsigned char[size > 0 ? size : 1]);
+    if (!data) {
+        zplatform::set_error("no memory for the %zu bytes of %s", size, name);
+        return false;
+    }
+    std::size_t got = 0;
+    while (got < size) {
+        std::size_t n = SDL_RWread(rw, data.get() + got, 1, size - got);
+        if (n == 0) break;
+        got += n;
+    }
+    if (got < size) {
+        zplatform::set_error("%s declares %zu bytes but holds only %zu", name, size, got);
+        return false;
+    }
+    unsigned char more;
+    if (SDL_RWread(rw, &more, 1, 1) != 0) {
+        zplatform::set_error("%s holds more than the %zu bytes it declares", name, size);
+        return false;
+    }
+    out.data = std::move(data);
+    out.size = size;
+    return true;
+}
+
 }  // namespace
 
-CUnPackFile::CUnPackFile() : m_bOpen(false) { m_szMount[0] = '\0'; }
+namespace zplatform {
 
-CUnPackFile::~CUnPackFile() { Close(); }
+bool PackAccess::is_live(const CUnPackFile* pack) {
+    std::lock_guard<std::mutex> lock(g_physfsLock);
+    return std::find(g_livePacks.begin(), g_livePacks.end(), pack) != g_livePacks.end();
+}
+
+}  // namespace zplatform
+
+CUnPackFile::CUnPackFile() : m_bOpen(false), m_uSerial(0) {
+    m_szMount[0] = '\0';
+    std::lock_guard<std::mutex> lock(g_physfsLock);
+    g_livePacks.push_back(this);
+}
+
+CUnPackFile::~CUnPackFile() {
+    Close();
+    std::lock_guard<std::mutex> lock(g_physfsLock);
+    g_livePacks.erase(std::find(g_livePacks.begin(), g_livePacks.end(), this));
+}
 
 bool CUnPackFile::Open(const char* path) {
     Close();
@@ -147,31 +267,29 @@ bool CUnPackFile::Open(const char* path) {
         zplatform::set_error("no pack path");
         return false;
     }
-    if (!physfs_acquire()) return false;
-    {
-        std::lock_guard<std::mutex> lock(g_physfsLock);
-        std::snprintf(m_szMount, sizeof m_szMount, "/tilpet-pack-%u", g_nextMount++);
-    }
-    if (!PHYSFS_mount(path, m_szMount, 0)) {
-        zplatform::set_error("cannot open pack %s: %s", path, physfs_error());
-        m_szMount[0] = '\0';
-        physfs_release();
+    std::lock_guard<std::mutex> lock(g_physfsLock);
+    if (!acquire_locked()) return false;
+    const Mount* mount = mount_locked(path);
+    if (!mount) {
+        release_locked();
         return false;
     }
+    std::snprintf(m_szMount, sizeof m_szMount, "%s", mount->point.c_str());
     m_sPath = path;
     m_bOpen = true;
+    m_uSerial = ++g_nextSerial;
     return true;
 }
 
 void CUnPackFile::Close() {
     if (!m_bOpen) return;
-    // Fails only while a file of the pack is open; it then stays mounted
-    // until PhysicsFS shuts down.
-    PHYSFS_unmount(m_sPath.c_str());
+    std::lock_guard<std::mutex> lock(g_physfsLock);
+    unmount_locked(m_sPath);
     m_sPath.clear();
     m_szMount[0] = '\0';
     m_bOpen = false;
-    physfs_release();
+    m_uSerial = 0;
+    release_locked();
 }
 
 bool CUnPackFile::IsOpen() const { return m_bOpen; }
@@ -185,33 +303,32 @@ SDL_RWops* CUnPackFile::OpenRW(const char* gbkPath, std::string* name) const {
     if (!pack_path(gbkPath, path)) return nullptr;
     if (name) *name = path;
     std::string full = std::string(m_szMount) + "/" + path;
+    {
+        std::lock_guard<std::mutex> lock(g_physfsLock);
+        if (!acquire_locked()) return nullptr;
+    }
     PHYSFS_File* file = PHYSFS_openRead(full.c_str());
     if (!file) {
         zplatform::set_error("%s: %s", path.c_str(), physfs_error());
+        release();
         return nullptr;
     }
     SDL_RWops* rw = rwops_from(file);
     if (!rw) {
         PHYSFS_close(file);
+        release();
         zplatform::set_error("%s: %s", path.c_str(), SDL_GetError());
     }
     return rw;
 }
 
-bool CUnPackFile::ReadFile(const char* gbkPath, std::vector<unsigned char>& out) const {
-    out.clear();
-    SDL_RWops* rw = OpenRW(gbkPath);
+bool CUnPackFile::ReadFile(const char* gbkPath, ZFileBytes& out, std::string* name) const {
+    out = ZFileBytes{};
+    std::string path;
+    SDL_RWops* rw = OpenRW(gbkPath, &path);
     if (!rw) return false;
-    Sint64 size = SDL_RWsize(rw);
-    bool ok = size >= 0;
-    if (ok) {
-        out.resize(static_cast<std::size_t>(size));
-        ok = size == 0 || SDL_RWread(rw, out.data(), 1, out.size()) == out.size();
-    }
+    bool ok = read_all(rw, path.c_str(), out);
     SDL_RWclose(rw);
-    if (!ok) {
-        out.clear();
-        zplatform::set_error("cannot read %s", gbkPath);
-    }
+    if (ok && name) *name = path;
     return ok;
 }

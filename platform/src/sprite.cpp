@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -132,22 +134,39 @@ void ZSprite::_blt_alpha_ck(long x, long y, ZSprite* src, long l, long t, long r
     Blit(x, y, src, l, t, r, b, alpha);
 }
 
+bool ZSprite::Unshare() {
+    if (!m_pSurface || m_pSurface->refcount == 1) return true;
+    SDL_Surface* own = SDL_DuplicateSurface(m_pSurface);
+    if (!own) {
+        zplatform::set_error("cannot copy %s to draw into it: %s", m_szName, SDL_GetError());
+        return false;
+    }
+    SDL_FreeSurface(m_pSurface);  // one reference less on the shared pixels
+    m_pSurface = own;
+    return true;
+}
+
 void ZSprite::Blit(long x, long y, ZSprite* src, long l, long t, long r, long b,
                    unsigned char alpha) {
     if (!src || !src->m_pSurface || !m_pSurface || alpha == 0) return;
     Span span;
     if (!clip(m_pSurface, src->m_pSurface, x, y, l, t, r, b, span)) return;
+    if (m_pSurface->refcount > 1 && !Unshare()) return;
 
     Block block{row(m_pSurface, span.dy) + span.dx, m_pSurface->pitch,
                 row(src->m_pSurface, span.sy) + span.sx, src->m_pSurface->pitch, span.w, span.h};
     // A sprite blitted onto itself may overlap: read from a copy of the rows.
-    std::vector<std::uint32_t> copy;
+    std::unique_ptr<std::uint32_t[]> copy;
     if (src == this) {
         const std::size_t width = static_cast<std::size_t>(span.w);
-        copy.resize(width * span.h);
+        copy.reset(new (std::nothrow) std::uint32_t[width * span.h]);
+        if (!copy) {
+            zplatform::set_error("no memory to blit %s onto itself", m_szName);
+            return;
+        }
         for (int j = 0; j < span.h; ++j)
             std::memcpy(&copy[j * width], block.source(j), sizeof(std::uint32_t) * width);
-        block.from = copy.data();
+        block.from = copy.get();
         block.from_pitch = static_cast<std::ptrdiff_t>(sizeof(std::uint32_t) * width);
     }
     if (alpha == 255) {
@@ -167,7 +186,7 @@ std::uint32_t ZSprite::GetPixel(int x, int y) const {
 }
 
 void ZSprite::Fill(std::uint32_t rgb) {
-    if (m_pSurface) SDL_FillRect(m_pSurface, nullptr, rgb & kRgbMask);
+    if (m_pSurface && Unshare()) SDL_FillRect(m_pSurface, nullptr, rgb & kRgbMask);
 }
 
 SDL_Surface* ZSprite::GetSurface() const { return m_pSurface; }

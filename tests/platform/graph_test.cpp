@@ -55,7 +55,88 @@ TEST_F(Loading, CountsWhatItLoadsAndReleases) {
     graph.ReleaseZSprite(a);  // null: nothing happens
     EXPECT_EQ(graph.GetSpriteNums(), 1);
     EXPECT_EQ(graph.GetLoadNums(), 2);
-    // b is freed with the device (LeakSanitizer would report it otherwise).
+    graph.ReleaseZSprite(b);
+    EXPECT_EQ(graph.GetSpriteNums(), 0);
+}
+
+// Loads of one file share its decoded pixels (a table of forty views holds
+// four sheets, not 160) until a sprite is drawn into, which copies it.
+TEST_F(Loading, SpritesOfOneFileSharePixelsUntilOneIsDrawnInto) {
+    ZSprite* a = graph.Load(kSmallSheet, 1, &pack);
+    ZSprite* b = graph.Load(kSmallSheet, 1, &pack);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->GetSurface(), b->GetSurface());
+    EXPECT_STREQ(a->GetName(), b->GetName());
+    const std::vector<std::uint32_t> before = pt::pixels(*b);
+    auto dot = pt::filled(2, 2, 0x00FF00);
+    a->Blt_ck(0, 0, dot.get(), 0, 0, 2, 2);
+    EXPECT_NE(a->GetSurface(), b->GetSurface());
+    EXPECT_EQ(a->GetPixel(1, 1), 0x00FF00u);
+    EXPECT_EQ(pt::pixels(*b), before) << "the other sprite keeps the file's pixels";
+    b->Fill(0x0000FF);
+    EXPECT_EQ(b->GetPixel(0, 0), 0x0000FFu);
+    ZSprite* c = graph.Load(kSmallSheet, 1, &pack);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(pt::pixels(*c), before) << "a later load still has the file's pixels";
+    for (ZSprite* s : {a, b, c}) graph.ReleaseZSprite(s);
+
+    // Reopening the pack reads the file again: it may have changed.
+    pt::ScratchDir dir;
+    dir.write("img.png", "not yet an image");
+    CUnPackFile other;
+    ASSERT_TRUE(other.Open(dir.path().string().c_str()));
+    EXPECT_EQ(graph.Load("img.png", 1, &other), nullptr);
+    std::filesystem::copy_file(std::filesystem::path(TILPET_PACK_DIR) / "Common" / "Card" /
+                                   std::filesystem::u8path("小牌竖28-40.png"),
+                               dir.path() / "img.png", std::filesystem::copy_options::overwrite_existing);
+    other.Close();
+    ASSERT_TRUE(other.Open(dir.path().string().c_str()));
+    ZSprite* d = graph.Load("img.png", 1, &other);
+    ASSERT_NE(d, nullptr) << ZGetError();
+    graph.ReleaseZSprite(d);
+}
+
+// A device destroyed while it holds sprites reports it; the holders keep
+// valid shells without pixels or device, which draw nothing.
+TEST(Graph, DestroyedWhileSpritesAreHeldReportsAndLeavesEmptyShells) {
+    CUnPackFile pack;
+    ASSERT_TRUE(pack.Open(TILPET_PACK_DIR));
+    ZGraph target;
+    ASSERT_TRUE(target.Create(32, 32));
+    auto device = std::make_unique<ZGraph>();
+    ZSprite* held = device->Load(kSmallSheet, 1, &pack);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->GetDevice(), device.get());
+    pt::LogCapture log;
+    device.reset();
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_NE(log.lines()[0].find("destroyed while it holds 1 sprites"), std::string::npos)
+        << log.lines()[0];
+    EXPECT_NE(log.lines()[1].find("Assertion failed: m_vSprites.empty(), file graph"), std::string::npos)
+        << log.lines()[1];
+    EXPECT_EQ(held->GetDevice(), nullptr);
+    EXPECT_EQ(held->GetWidth(), 0);
+    target.GetBackScreen()->Blt_ck(0, 0, held, 0, 0, 28, 40);
+    EXPECT_EQ(target.GetBackScreen()->GetPixel(5, 5), 0u);
+}
+
+// A Load from a pack that was destroyed (a view copied after its pack went)
+// is refused and reported, and never reads the pack's memory.
+TEST(Graph, LoadFromADestroyedPackIsRefusedAndReported) {
+    ZGraph graph;
+    ASSERT_TRUE(graph.Create(8, 8));
+    auto pack = std::make_unique<CUnPackFile>();
+    ASSERT_TRUE(pack->Open(TILPET_PACK_DIR));
+    CUnPackFile* volatile gone = pack.get();  // volatile: the compiler may not see it freed
+    pack.reset();
+    pt::LogCapture log;
+    EXPECT_EQ(graph.Load(kSmallSheet, 1, gone), nullptr);
+    EXPECT_NE(std::string(ZGetError()).find("destroyed"), std::string::npos) << ZGetError();
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("Assertion failed: the resource pack outlives the views"), std::string::npos)
+        << log.lines()[0];
+    EXPECT_EQ(graph.GetLoadNums(), 0);
 }
 
 TEST_F(Loading, LeavesAnotherDevicesSpriteAlone) {

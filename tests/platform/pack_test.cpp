@@ -8,9 +8,9 @@
 namespace {
 
 std::string read(const CUnPackFile& pack, const char* path) {
-    std::vector<unsigned char> bytes;
+    ZFileBytes bytes;
     if (!pack.ReadFile(path, bytes)) return "<refused>";
-    return std::string(bytes.begin(), bytes.end());
+    return std::string(bytes.data.get(), bytes.data.get() + bytes.size);
 }
 
 // ---- Code page 936 ---------------------------------------------------------
@@ -169,6 +169,54 @@ TEST(Pack, SeveralPacksAreOpenAtOnceEachWithItsOwnFiles) {
         EXPECT_NE(PHYSFS_isInit(), 0);
     }
     EXPECT_EQ(PHYSFS_isInit(), 0) << "the last pack to close shuts PhysicsFS down";
+}
+
+// Packs of one path share its mount: each reads, and closing one (in
+// either order) leaves the others reading. Used to find no files in the
+// second and, once it closed, none in the first.
+TEST(Pack, TheSamePathOpenedTwiceReadsInBothAndSurvivesEitherClose) {
+    pt::ScratchDir dir;
+    dir.write("f.txt", "shared");
+    for (const std::string& path : {dir.path().string(), std::string(TILPET_PACK_ZIP)}) {
+        const char* file = path == TILPET_PACK_ZIP ? "Common\\Card\\\xD0\xA1\xC5\xC6\xCA\xFA" "28-40.png" : "f.txt";
+        for (bool close_first : {true, false}) {
+            CUnPackFile a, b, c;
+            ASSERT_TRUE(a.Open(path.c_str())) << ZGetError();
+            ASSERT_TRUE(b.Open(path.c_str())) << ZGetError();
+            const std::string want = read(a, file);
+            ASSERT_NE(want, "<refused>") << path;
+            EXPECT_EQ(read(b, file), want) << path;
+            (close_first ? a : b).Close();
+            EXPECT_EQ(read(close_first ? b : a, file), want) << "the other pack still reads";
+            EXPECT_TRUE((close_first ? b : a).IsOpen());
+            ASSERT_TRUE(c.Open(path.c_str()));
+            EXPECT_EQ(read(c, file), want) << "and a third opens beside it";
+        }
+    }
+    EXPECT_EQ(PHYSFS_isInit(), 0);
+}
+
+// A stream holds PhysicsFS up: it reads on after its pack (the last one)
+// closed, and closing it shuts PhysicsFS down.
+TEST(Pack, AStreamOutlivingItsPackStillReads) {
+    pt::ScratchDir dir;
+    dir.write("f.txt", "stream");
+    SDL_RWops* rw = nullptr;
+    {
+        CUnPackFile pack;
+        ASSERT_TRUE(pack.Open(dir.path().string().c_str()));
+        rw = pack.OpenRW("f.txt");
+        ASSERT_NE(rw, nullptr) << ZGetError();
+    }
+    char buf[6] = {};
+    EXPECT_EQ(SDL_RWread(rw, buf, 1, 6), 6u);
+    EXPECT_EQ(std::string(buf, 6), "stream");
+    EXPECT_NE(PHYSFS_isInit(), 0);
+    EXPECT_EQ(SDL_RWclose(rw), 0);
+    EXPECT_EQ(PHYSFS_isInit(), 0);
+    CUnPackFile again;
+    ASSERT_TRUE(again.Open(dir.path().string().c_str()));
+    EXPECT_EQ(read(again, "f.txt"), "stream") << "the path mounts afresh";
 }
 
 TEST(Pack, LeavesAClientsOwnPhysicsFsRunning) {
