@@ -231,6 +231,7 @@ private:
     void Blit(long x, long y, int sheet, long l, long t, long r, long b, unsigned char alpha,
               bool cover);
     void LoadSheets();
+    bool DeviceHeld() const;
     void CopyFrom(const DrawTilpet& other);
     void TakeFrom(DrawTilpet& other) noexcept;
 

@@ -36,6 +36,38 @@ int seat_size(const int (&table)[kSeats], unsigned char seat) {
     return seat < kSeats ? table[seat] : 0;
 }
 
+// The cells each sheet is cut in: nine columns of w x h, `rows` rows.
+struct Grid {
+    int w, h, rows;
+};
+constexpr Grid kSheetGrid[kSheets] = {{43, 70, 5}, {43, 70, 5}, {28, 40, 10}, {37, 29, 10}};
+
+// Whether a sheet of w x h pixels is cut in whole cells and holds every
+// cell its grid addresses.
+bool fits_grid(int sheet, int w, int h) {
+    const Grid& g = kSheetGrid[sheet];
+    return w % g.w == 0 && h % g.h == 0 && w >= 9 * g.w && h >= g.rows * g.h;
+}
+
+// Sheet `sheet` loaded through `graph` from `pack`, or null. A sheet that
+// does not load, or does not fit its grid (and is released again), is
+// named in the log with the reason.
+ZSprite* load_sheet(ZGraph* graph, CUnPackFile* pack, int sheet) {
+    ZSprite* sprite = graph->Load(kSheetPath[sheet], 1, pack);
+    if (sprite == NULL) {
+        ZLogUtf8("tile sheet not loaded: %s", ZGetError());
+        return NULL;
+    }
+    const int w = sprite->GetWidth(), h = sprite->GetHeight();
+    if (!fits_grid(sheet, w, h)) {
+        const Grid& g = kSheetGrid[sheet];
+        ZLogUtf8("tile sheet %s is %d x %d pixels, not whole cells of %d x %d holding 9 x %d of them",
+                 sprite->GetName(), w, h, g.w, g.h, g.rows);
+        graph->ReleaseZSprite(sprite);
+    }
+    return sprite;
+}
+
 // A source rectangle of one sheet (right and bottom exclusive).
 struct Cut {
     int sheet;
@@ -74,16 +106,28 @@ DrawTilpet& DrawTilpet::operator=(DrawTilpet&& other) noexcept {
     return *this;
 }
 
+// Whether the device this renderer loaded its sheets through is still
+// there: a device destroyed first leaves its sprites as shells that name
+// no device, so the renderer then never touches m_pGraph. Reads only the
+// renderer's own sheets, which the blit reads anyway.
+bool DrawTilpet::DeviceHeld() const {
+    for (int i = 0; i < kSheets; ++i)
+        if (m_pTilpetPic[i] != NULL && m_pTilpetPic[i]->GetDevice() != m_pGraph) return false;
+    return true;
+}
+
 // A copy loads its own sheet, through the source's device and pack, for
-// every entry the source holds, so no sheet ever has two owners.
+// every entry the source holds, so no sheet ever has two owners. The
+// device (once gone, see DeviceHeld) and the pack (see ZGraph::Load) are
+// checked before either is used.
 void DrawTilpet::CopyFrom(const DrawTilpet& other) {
-    m_pGraph = other.m_pGraph;
     m_byUserType = other.m_byUserType;
+    if (other.m_pGraph == NULL || !other.DeviceHeld()) return;
+    m_pGraph = other.m_pGraph;
     m_pPack = other.m_pPack;
-    if (m_pGraph == NULL) return;
     for (int i = 0; i < kSheets; ++i) {
         if (other.m_pTilpetPic[i] == NULL) continue;
-        m_pTilpetPic[i] = m_pGraph->Load(kSheetPath[i], 1, m_pPack);
+        m_pTilpetPic[i] = load_sheet(m_pGraph, m_pPack, i);
         TILPET_ASSERT(m_pTilpetPic[i] != NULL);
     }
 }
@@ -103,7 +147,7 @@ void DrawTilpet::TakeFrom(DrawTilpet& other) noexcept {
 void DrawTilpet::LoadSheets() {
     for (int i = 0; i < kSheets; ++i) {
         if (m_pTilpetPic[i] != NULL) continue;
-        m_pTilpetPic[i] = m_pGraph->Load(kSheetPath[i], 1, m_pPack);
+        m_pTilpetPic[i] = load_sheet(m_pGraph, m_pPack, i);
         TILPET_ASSERT(m_pTilpetPic[i] != NULL);
     }
 }
@@ -120,10 +164,13 @@ void DrawTilpet::Init(ZGraph* Graph, unsigned char usertype, CUnPackFile* pack) 
     if (m_pGraph != NULL) LoadSheets();
 }
 
+// A sheet whose device is gone is only forgotten: that device has
+// reported it, and keeps the shell.
 void DrawTilpet::Release() {
     for (int i = 0; i < kSheets; ++i) {
-        if (m_pTilpetPic[i] != NULL && m_pGraph != NULL) m_pGraph->ReleaseZSprite(m_pTilpetPic[i]);
-        m_pTilpetPic[i] = NULL;
+        ZSprite*& sheet = m_pTilpetPic[i];
+        if (sheet != NULL && m_pGraph != NULL && sheet->GetDevice() == m_pGraph) m_pGraph->ReleaseZSprite(sheet);
+        sheet = NULL;
     }
     m_pGraph = NULL;
     m_pPack = NULL;
@@ -141,7 +188,7 @@ unsigned char DrawTilpet::GetUserType() const { return m_byUserType; }
 void DrawTilpet::Blit(long x, long y, int sheet, long l, long t, long r, long b,
                       unsigned char alpha, bool cover) {
     ZSprite* src = m_pTilpetPic[sheet];
-    if (m_pGraph == NULL || src == NULL) return;
+    if (m_pGraph == NULL || src == NULL || src->GetDevice() != m_pGraph) return;
     ZSprite* screen = m_pGraph->GetBackScreen();
     if (screen == NULL) return;
     if (cover)

@@ -25,6 +25,14 @@ ZPLATFORM_API void Debug(const char* format, ...)
 #endif
     ;
 
+// Writes one printf-style line of UTF-8 text (such as ZGetError() or a
+// sprite's name) to the log sink unchanged.
+ZPLATFORM_API void ZLogUtf8(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
 // Reports a failed debug assertion as the line
 //   "Assertion failed: <expr>, file <base>, line <line>"
 // where <base> is the source file's name without directory or extension.

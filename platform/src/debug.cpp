@@ -12,15 +12,16 @@ namespace {
 ZLogSink g_sink = nullptr;
 void* g_sinkUser = nullptr;
 
-// Lines are written in code page 936; the sink and the console get UTF-8.
-void emit(const char* line) {
-    std::string text = zplatform::gbk_for_display(line);
+void emit_utf8(const char* text) {
     if (g_sink) {
-        g_sink(text.c_str(), g_sinkUser);
+        g_sink(text, g_sinkUser);
     } else {
-        std::fprintf(stderr, "%s\n", text.c_str());
+        std::fprintf(stderr, "%s\n", text);
     }
 }
+
+// Lines are written in code page 936; the sink and the console get UTF-8.
+void emit(const char* line) { emit_utf8(zplatform::gbk_for_display(line).c_str()); }
 
 // "dir/sub/ctilpet.cpp" -> "ctilpet"
 void base_name(const char* path, char* out, std::size_t size) {
@@ -42,15 +43,33 @@ void ZSetLogSink(ZLogSink sink, void* user) {
     g_sinkUser = sink ? user : nullptr;
 }
 
+namespace {
+
+// Formats one line, without its trailing newline.
+void format_line(char (&line)[1024], const char* format, va_list args) {
+    std::vsnprintf(line, sizeof line, format, args);
+    std::size_t len = std::strlen(line);
+    while (len > 0 && (line[len - 1] == '\n' || line[len - 1] == '\r')) line[--len] = '\0';
+}
+
+}  // namespace
+
 void Debug(const char* format, ...) {
     char line[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    format_line(line, format, args);
     va_end(args);
-    std::size_t len = std::strlen(line);
-    while (len > 0 && (line[len - 1] == '\n' || line[len - 1] == '\r')) line[--len] = '\0';
     emit(line);
+}
+
+void ZLogUtf8(const char* format, ...) {
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    format_line(line, format, args);
+    va_end(args);
+    emit_utf8(line);
 }
 
 void ZAssertReport(const char* expr, const char* file, int line) {

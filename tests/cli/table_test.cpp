@@ -158,6 +158,19 @@ TEST_F(table_command, text_lists_every_seat_and_the_file_written) {
     EXPECT_TRUE(std::filesystem::exists(png));
 }
 
+// A copy of the generated pack with every sheet replaced by a 10 x 10 image.
+std::string ten_by_ten_pack(const std::string& dir) {
+    namespace fs = std::filesystem;
+    const fs::path card = fs::path(dir) / "Common" / "Card";
+    fs::create_directories(card);
+    SDL_Surface* ten = SDL_CreateRGBSurfaceWithFormat(0, 10, 10, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_FillRect(ten, nullptr, 0x808080);
+    for (const auto& sheet : fs::directory_iterator(fs::path(TILPET_PACK_DIR) / "Common" / "Card"))
+        EXPECT_EQ(IMG_SavePNG(ten, (card / sheet.path().filename()).string().c_str()), 0);
+    SDL_FreeSurface(ten);
+    return dir;
+}
+
 TEST_F(table_command, runtime_failures_exit_1) {
     const std::string empty_pack = path("empty");
     std::filesystem::create_directory(empty_pack);
@@ -169,6 +182,10 @@ TEST_F(table_command, runtime_failures_exit_1) {
     const Case cases[] = {
         {{"table", "--pack", path("missing"), "--out", path("x.png")}, {}, "cannot open the resource pack"},
         {{"table", "--pack", empty_pack, "--out", path("x.png")}, {}, "lacks a tile sheet"},
+        {{"table", "--pack", empty_pack, "--out", path("x.png")}, {}, "not loaded: Common/Card/小牌竖28-40.png"},
+        // Used to print "saved" and exit 0 with a blank table.
+        {{"table", "--pack", ten_by_ten_pack(path("tens")), "--out", path("x.png")}, {},
+         "tile sheet Common/Card/小牌横37-29.png is 10 x 10 pixels"},
         {{"table", "--seed", "1", "--out", path("no/such/dir/x.png")}, {}, "cannot write"},
         {{"table", "--window", "--frames", "1"}, {"SDL_VIDEODRIVER=no-such-driver"}, "cannot open a window"},
     };
@@ -176,6 +193,7 @@ TEST_F(table_command, runtime_failures_exit_1) {
         const clitest::Result r = clitest::tilpet(c.args, c.env);
         EXPECT_EQ(r.code, 1) << c.err_has;
         EXPECT_NE(r.err.find(c.err_has), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("saved"), std::string::npos) << r.out;
     }
 }
 
