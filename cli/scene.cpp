@@ -1,9 +1,7 @@
-// The table drawn with the library's views.
-//
-// Layout on the 1024 x 768 back screen, seat 0 at the bottom: every seat's
-// hand lies at its edge with its melds on the seat's right-hand side, its
-// wall in front of it (two layers of stacks), and its discards inside the
-// square of the walls, in rows of eight, the first row nearest the centre.
+// The table drawn with the library's views, where layout_table puts them
+// (layout.h): every seat's hand, drawn tile and melds along its edge, its
+// wall in front of it (two layers of stacks) closing the square of the four
+// walls, and its discards inside that square, turning around the centre.
 #include "scene.h"
 
 #include "zdebug.h"
@@ -13,12 +11,6 @@
 
 namespace cli {
 namespace {
-
-constexpr long kCentreX = kScreenWidth / 2;
-constexpr long kCentreY = kScreenHeight / 2 + 2;
-constexpr long kGap = 16;       // between a hand and its melds
-constexpr long kMeldGap = 8;    // between two melds
-constexpr long kLayerRise = 8;  // the upper tile of a wall stack
 
 // The wall's sides in the order the draw runs through them; the wall view's
 // flags run clockwise from flag 0 (the right end of the bottom row) in this
@@ -37,9 +29,13 @@ tagPOINT point(long x, long y) {
     return p;
 }
 
-// A place along the seat's run: `along` on the run's axis, `across` on the other.
-tagPOINT on_axis(int seat, long along, long across) {
-    return vertical(seat) ? point(across, along) : point(along, across);
+// A hand view's run: its length and the tile's depth across the edge.
+Run run_of(HandTilpets& h, int seat) {
+    return {h.GetAllTilpetLength(), vertical(seat) ? h.GetWidth() : h.GetHeigth()};
+}
+
+Run run_of(PlayTilpets& m, int seat) {
+    return {m.GetAllTilpetLength(), vertical(seat) ? m.GetWidth() : m.GetHeigth()};
 }
 
 // The assertion lines of the library while the sheets load.
@@ -56,6 +52,7 @@ Scene::~Scene() { release(); }
 void Scene::release() {
     for (SeatViews& s : m_seats) {
         s.hand.Release();
+        s.drawn.Release();
         s.has_hand = false;
         s.melds.clear();
         s.rows.clear();
@@ -69,6 +66,8 @@ bool Scene::init(ZGraph* graph, CUnPackFile* pack, Game* game, std::string& erro
     m_graph = graph;
     m_pack = pack;
     m_game = game;
+    const int stacks = static_cast<int>(std::min<std::size_t>(m_game->wall.size() / kSeats / 2, kStacks));
+    m_layout = layout_table(kScreenWidth, kScreenHeight, stacks);
     LoadLog log;
     ZSetLogSink(collect, &log);
     for (int seat = 0; seat < kSeats; ++seat) {
@@ -91,96 +90,53 @@ void Scene::lay_hand(int seat) {
     SeatViews& v = m_seats[seat];
     Seat& s = m_game->seats[seat];
     const std::vector<Tilpet> shown = shown_hand(s);
-    v.count = static_cast<int>(std::min<std::size_t>(shown.size(), 14));
-    for (int i = 0; i < v.count; ++i) v.tiles[i] = shown[static_cast<std::size_t>(i)];
+    const int shown_count = static_cast<int>(std::min<std::size_t>(shown.size(), 14));
+    for (int i = 0; i < shown_count; ++i) v.tiles[i] = shown[static_cast<std::size_t>(i)];
+    v.drawn_count = s.has_drawn && shown_count > 0 ? 1 : 0;
+    v.count = shown_count - v.drawn_count;
 
     // The winner lays the hand down face up; the others stand theirs.
     const unsigned char type =
         (m_game->winner == seat && seat != 0) ? _TILPET_DRAWTYPE_VIEW : _TILPET_DRAWTYPE_SELF;
+    const int lift = seat == 0 ? kLift : 0;
+    const unsigned char user = static_cast<unsigned char>(seat);
     v.has_hand = true;
-    v.hand.Init(v.tiles, &v.count, 14, point(0, 0), m_graph, type, seat == 0 ? kLift : 0,
-                 static_cast<unsigned char>(seat), m_pack);
-    const long hand_len = v.hand.GetAllTilpetLength();
+    v.hand.Init(v.tiles, &v.count, 13, point(0, 0), m_graph, type, lift, user, m_pack);
+    v.drawn.Init(v.tiles + v.count, &v.drawn_count, 1, point(0, 0), m_graph, type, lift, user, m_pack);
 
-    std::vector<long> meld_lens;
+    std::vector<Run> meld_runs;
     for (int k = 0; k < 4; ++k) {
         if (s.rec.ShowType[k] == SHOW_TYPE_NULL) continue;
         auto m = std::make_unique<PlayTilpets>();
-        m->Init(s.rec.ShowCard[k], &s.rec.ShowCardNums[k], point(0, 0), m_graph, static_cast<unsigned char>(seat),
+        m->Init(s.rec.ShowCard[k], &s.rec.ShowCardNums[k], point(0, 0), m_graph, user,
                 s.rec.ShowType[k] == SHOW_TYPE_ANGANG, m_pack);
-        meld_lens.push_back(m->GetAllTilpetLength());
+        meld_runs.push_back(run_of(*m, seat));
         v.melds.push_back(std::move(m));
     }
-    long melds_len = 0;
-    for (long len : meld_lens) melds_len += len + kMeldGap;
-    const long total = hand_len + (meld_lens.empty() ? 0 : kGap + melds_len - kMeldGap);
-    const long start = (vertical(seat) ? kCentreY : kCentreX) - total / 2;
-
-    // Where the run of each part lies across the axis.
-    long hand_across = 0, meld_across = 0;
-    switch (seat) {
-        case 0:
-            hand_across = kScreenHeight - 70 - 14;
-            meld_across = hand_across;
-            break;
-        case 1:
-            hand_across = kScreenWidth - 17 - 37;
-            meld_across = kScreenWidth - 37 - 44;
-            break;
-        case 2:
-            hand_across = 20;
-            meld_across = 20;
-            break;
-        default:
-            hand_across = 37;
-            meld_across = 44 - 17;
-            break;
-    }
-    // Melds lie on the seat's right: after the hand for seats 0 and 3 (right
-    // and down on screen), before it for seats 1 and 2.
-    const bool melds_first = seat == 1 || seat == 2;
-    long at = start;
-    if (melds_first) {
-        for (std::size_t k = v.melds.size(); k-- > 0;) {
-            const tagPOINT p = on_axis(seat, at, meld_across);
-            v.melds[k]->SetPlace(p.x, p.y);
-            at += meld_lens[k] + kMeldGap;
-        }
-        if (!v.melds.empty()) at += kGap - kMeldGap;
-    }
-    const tagPOINT hp = on_axis(seat, at, hand_across);
-    v.hand.SetPlace(hp.x, hp.y);
-    at += hand_len;
-    if (!melds_first) {
-        at += kGap;
-        for (std::size_t k = 0; k < v.melds.size(); ++k) {
-            const tagPOINT p = on_axis(seat, at, meld_across);
-            v.melds[k]->SetPlace(p.x, p.y);
-            at += meld_lens[k] + kMeldGap;
-        }
-    }
+    // One tile as the hand view draws it, wherever the seat holds one.
+    const Run drawn{vertical(seat) ? v.hand.GetHeigth() : v.hand.GetWidth(),
+                    vertical(seat) ? v.hand.GetWidth() : v.hand.GetHeigth()};
+    const HandRow row = lay_hand_row(m_layout.seats[seat], run_of(v.hand, seat), drawn, meld_runs);
+    v.hand.SetPlace(row.hand.x, row.hand.y);
+    v.drawn.SetPlace(row.drawn.x, row.drawn.y);
+    for (std::size_t k = 0; k < v.melds.size(); ++k) v.melds[k]->SetPlace(row.melds[k].x, row.melds[k].y);
 }
 
+// Rows of kDiscardPlaces; the last row takes whatever does not fit.
 void Scene::lay_discards(int seat) {
     SeatViews& v = m_seats[seat];
     const std::vector<Tilpet>& d = m_game->seats[seat].discards;
-    const int n = static_cast<int>(std::min<std::size_t>(d.size(), kRows * kRowPlaces));
+    const int n = static_cast<int>(std::min<std::size_t>(d.size(), kMaxDiscards));
     for (int i = 0; i < n; ++i) v.discards[i] = d[static_cast<std::size_t>(i)];
-    for (int r = 0; r < kRows; ++r) {
-        v.row_counts[r] = std::clamp(n - r * kRowPlaces, 0, kRowPlaces);
+    for (int r = 0; r < kDiscardRows; ++r) {
+        const bool last = r == kDiscardRows - 1;
+        const int left = std::max(n - r * kDiscardPlaces, 0);
+        v.row_counts[r] = last ? left : std::min(left, kDiscardPlaces);
         if (v.row_counts[r] == 0) continue;
-        // Rows of 8 small tiles: 217 x 40 across the bottom and top, 37 x 183
-        // down the sides.
-        tagPOINT p;
-        switch (seat) {
-            case 0: p = point(kCentreX - 108, kCentreY + 84 + 44 * r); break;
-            case 2: p = point(kCentreX - 108, kCentreY - 84 - 40 - 44 * r); break;
-            case 1: p = point(kCentreX + 120 + 40 * r, kCentreY - 91); break;
-            default: p = point(kCentreX - 120 - 37 - 40 * r, kCentreY - 91); break;
-        }
+        const int places = std::max(v.row_counts[r], kDiscardPlaces);
         auto row = std::make_unique<OutTilpets>();
-        row->Init(v.discards + r * kRowPlaces, &v.row_counts[r], kRowPlaces, p, m_graph,
-                  static_cast<unsigned char>(seat), m_pack);
+        row->Init(v.discards + r * kDiscardPlaces, &v.row_counts[r], places, discard_row(m_layout, seat, r, places),
+                  m_graph, static_cast<unsigned char>(seat), m_pack);
         v.rows.push_back(std::move(row));
     }
 }
@@ -200,19 +156,9 @@ void Scene::lay_wall(int seat) {
             v.wall_flags[layer][stack] = !m_game->taken[k];
         }
 
-    // Wall tiles step 21 px across the bottom and top and 16 px down the sides.
-    const long len = vertical(seat) ? v.stacks * 16L + 7 : v.stacks * 21L + 1;
-    tagPOINT p;
-    switch (seat) {
-        case 0: p = point(kCentreX - len / 2, kCentreY + 222); break;
-        case 2: p = point(kCentreX - len / 2, kCentreY - 222 - 32 + kLayerRise); break;
-        case 1: p = point(kCentreX + 283, kCentreY - len / 2); break;
-        default: p = point(kCentreX - 283 - 29, kCentreY - len / 2); break;
-    }
     for (int layer = 0; layer < 2; ++layer) {
         v.wall[layer] = std::make_unique<TableTilpets>();
-        const long rise = layer == 0 ? kLayerRise : 0;
-        v.wall[layer]->Init(v.wall_flags[layer], &v.stacks, point(p.x, p.y - rise), m_graph,
+        v.wall[layer]->Init(v.wall_flags[layer], &v.stacks, m_layout.seats[seat].wall[layer], m_graph,
                             static_cast<unsigned char>(seat), m_pack);
     }
 }
@@ -227,8 +173,30 @@ void Scene::draw() {
     }
     for (SeatViews& v : m_seats) {
         for (auto& m : v.melds) m->Draw();
-        if (v.has_hand) v.hand.Draw();
+        if (v.has_hand) {
+            v.hand.Draw();
+            v.drawn.Draw();
+        }
     }
+}
+
+tagPOINT Scene::local_tile_place(int index) {
+    SeatViews& v = m_seats[0];
+    if (index >= v.count) return point(v.drawn.GetPlaceX(), v.drawn.GetPlaceY());
+    return point(v.hand.GetPlaceX() + index * v.hand.GetWidth(), v.hand.GetPlaceY());
+}
+
+void Scene::mouse_move(long x, long y) {
+    m_seats[0].hand.MouseMove(x, y);
+    m_seats[0].drawn.MouseMove(x, y);
+}
+
+int Scene::local_tile_at(long x, long y) {
+    SeatViews& v = m_seats[0];
+    int index = 0;
+    if (v.hand.GetClickNums(x, y, index) && index >= 0 && index < v.count) return index;
+    if (v.drawn.GetClickNums(x, y, index) && index == 0 && v.drawn_count == 1) return v.count;
+    return -1;
 }
 
 }  // namespace cli

@@ -4,6 +4,7 @@
 #define TILPET_CLI_SCENE_H
 
 #include "game.h"
+#include "layout.h"
 
 #include "ctilpet.h"
 #include "zgraph.h"
@@ -33,29 +34,39 @@ public:
     bool init(ZGraph* graph, CUnPackFile* pack, Game* game, std::string& error);
     // Fills the felt and draws every view.
     void draw();
-    // The local player's hand view, which serves the mouse.
+    // Where the views lie.
+    const TableLayout& layout() const { return m_layout; }
+    // The local player's hand view: its concealed tiles. The drawn tile has
+    // a view of its own, set apart from the hand.
     HandTilpets& local_hand() { return m_seats[0].hand; }
-    // The tiles the local hand view shows (concealed, then the drawn tile).
+    // The local tiles (concealed, then the drawn tile) and their number.
     const Tilpet* local_tiles() const { return m_seats[0].tiles; }
-    int local_count() const { return m_seats[0].count; }
+    int local_count() const { return m_seats[0].count + m_seats[0].drawn_count; }
+    // Where local tile `index` stands (its top-left corner, not raised).
+    tagPOINT local_tile_place(int index);
+    // The pointer at (x, y): raises and covers the local tile under it.
+    void mouse_move(long x, long y);
+    // The local tile under (x, y), an index into local_tiles(), or -1.
+    int local_tile_at(long x, long y);
 
     // Frees every view; the device and the pack may go after this.
     void release();
 
 private:
-    static constexpr int kRows = 3;
-    static constexpr int kRowPlaces = 8;
+    static constexpr int kMaxDiscards = 24;
     static constexpr int kStacks = 21;  // the most stacks a side holds (168 tiles)
 
     struct SeatViews {
-        Tilpet tiles[14] = {};
-        int count = 0;
+        Tilpet tiles[14] = {};  // the concealed tiles, then the drawn one
+        int count = 0;          // concealed
+        int drawn_count = 0;    // 1 with a drawn tile
         // Held in place: the view has a virtual Draw and a plain destructor.
         HandTilpets hand;
+        HandTilpets drawn;
         bool has_hand = false;
         std::vector<std::unique_ptr<PlayTilpets>> melds;
-        Tilpet discards[kRows * kRowPlaces] = {};
-        int row_counts[kRows] = {};
+        Tilpet discards[kMaxDiscards] = {};
+        int row_counts[kDiscardRows] = {};
         std::vector<std::unique_ptr<OutTilpets>> rows;
         bool wall_flags[2][kStacks] = {};  // [layer][stack], layer 0 on top
         int stacks = 0;
@@ -69,6 +80,7 @@ private:
     ZGraph* m_graph = nullptr;
     CUnPackFile* m_pack = nullptr;
     Game* m_game = nullptr;
+    TableLayout m_layout;
     SeatViews m_seats[kSeats];
 };
 

@@ -182,10 +182,13 @@ int run_window(ZGraph& graph, Scene& scene, const Game& g, const TableOptions& o
     HandTilpets& hand = scene.local_hand();
     scene.draw();
     graph.Present();
+    const bool drawn = g.seats[0].has_drawn;
+    const tagPOINT drawn_at = scene.local_tile_place(scene.local_count() - 1);
     if (opt.json)
         std::cout << Json({{"window",
                             {{"x", hand.GetPlaceX()}, {"y", hand.GetPlaceY()}, {"tiles", scene.local_count()},
-                             {"tile_width", hand.GetWidth()}, {"tile_height", hand.GetHeigth()}, {"lift", kLift}}}})
+                             {"drawn_x", drawn ? Json(drawn_at.x) : Json()}, {"tile_width", hand.GetWidth()},
+                             {"tile_height", hand.GetHeigth()}, {"lift", kLift}}}})
                          .dump()
                   << std::endl;
     else
@@ -204,13 +207,11 @@ int run_window(ZGraph& graph, Scene& scene, const Game& g, const TableOptions& o
                 case SDL_KEYDOWN:
                     if (e.key.keysym.sym == SDLK_ESCAPE) quit = true;
                     break;
-                case SDL_MOUSEMOTION: hand.MouseMove(e.motion.x, e.motion.y); break;
+                case SDL_MOUSEMOTION: scene.mouse_move(e.motion.x, e.motion.y); break;
                 case SDL_MOUSEBUTTONDOWN: {
                     if (e.button.button != SDL_BUTTON_LEFT) break;
-                    int index = 0;
-                    const bool hit = hand.GetClickNums(e.button.x, e.button.y, index) && index >= 0 &&
-                                     index < scene.local_count();
-                    print_click(opt, index, e.button.x, e.button.y, g.seats[0], hit);
+                    const int index = scene.local_tile_at(e.button.x, e.button.y);
+                    print_click(opt, index, e.button.x, e.button.y, g.seats[0], index >= 0);
                     if (opt.clicks > 0 && ++clicks >= opt.clicks) quit = true;
                     break;
                 }

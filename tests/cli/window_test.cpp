@@ -125,10 +125,16 @@ TEST_F(window_mode, pointer_raises_the_tile_and_a_click_prints_the_waits) {
     const std::string found = xdotool({"search", "--sync", "--name", "tilpet table"});
     const std::string window_id = found.substr(0, found.find('\n'));
     ASSERT_FALSE(window_id.empty());
-    auto centre_x = [&](int i) { return std::to_string(x0 + w * i + w / 2); };
+    // The drawn tile stands apart from the concealed ones, where the window
+    // says; it is the last of the shown tiles.
+    ASSERT_FALSE(seat["drawn"].is_null()) << "the seed no longer leaves the local player a drawn tile";
+    ASSERT_EQ(tiles, concealed + 1);
+    const long drawn_x = win.at("drawn_x");
+    EXPECT_GT(drawn_x, x0 + w * concealed);
+    auto centre_x = [&](int i) { return std::to_string((i == concealed ? drawn_x : x0 + w * i) + w / 2); };
     const std::string mid_y = std::to_string(y0 + h / 2);
 
-    for (int index : {idle, ready}) {
+    for (int index : {idle, concealed, ready}) {
         xdotool({"mousemove", "--window", window_id, centre_x(index), mid_y});
         xdotool({"click", "1"});
         ASSERT_TRUE(tool.read_line(line)) << tool.err_so_far();

@@ -1,20 +1,24 @@
-// A whole four-seat table drawn through the views (hands, melds, discards
-// and two-high walls) and compared with a checked-in picture.
+// A whole four-seat table drawn through the views (hands, a drawn tile,
+// melds, discards and two-high walls), laid out by layout_table, and
+// compared with a checked-in picture.
 //
 // On a mismatch the drawn picture is written next to the test binary as
 // table_actual.png. TILPET_UPDATE_GOLDEN=1 rewrites the checked-in picture.
-#include "render_support.h"
+#include "layout.h"
 
-#include <gmock/gmock.h>
+#include "ctilpet.h"
+#include "hands.h"
+#include "zgraph.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
-
-using rt::pt;
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
@@ -33,13 +37,12 @@ struct SeatTiles {
 };
 
 // One seat's concealed tiles, melds, discards and wall, as a client holds them.
-SeatTiles MakeSeat(const char* concealed, const char* discards, int first_row, int taken_from,
-                   int taken_to) {
+SeatTiles MakeSeat(const char* concealed, const char* discards, int taken_from, int taken_to) {
     SeatTiles s;
     s.hand = th::record(concealed);
     s.discards = th::tiles(discards);
     const int n = static_cast<int>(s.discards.size());
-    s.row_count[0] = n < first_row ? n : first_row;
+    s.row_count[0] = n < cli::kDiscardPlaces ? n : cli::kDiscardPlaces;
     s.row_count[1] = n - s.row_count[0];
     for (int layer = 0; layer < 2; ++layer)
         for (int i = 0; i < kWallPlaces; ++i) s.wall[layer][i] = i < taken_from || i >= taken_to;
@@ -47,14 +50,22 @@ SeatTiles MakeSeat(const char* concealed, const char* discards, int first_row, i
     return s;
 }
 
+cli::Run RunOf(HandTilpets& h, bool vertical) {
+    return {h.GetAllTilpetLength(), vertical ? h.GetWidth() : h.GetHeigth()};
+}
+
+cli::Run RunOf(PlayTilpets& m, bool vertical) {
+    return {m.GetAllTilpetLength(), vertical ? m.GetWidth() : m.GetHeigth()};
+}
+
 // Every view of the four seats, laid out around a 1024 x 768 table.
 class Table {
 public:
-    Table(ZGraph& g, CUnPackFile& p) {
-        seats[0] = MakeSeat("23467m345p1234s", "9m1z3s7p2z5m8s", 6, 0, 3);
-        seats[1] = MakeSeat("1135789p1234z", "4z9s1m6p7p3z", 6, 15, 17);
-        seats[2] = MakeSeat("2355789s3345z", "1s5z8m3p6z4s9p", 6, 17, 17);
-        seats[3] = MakeSeat("1234m666p7788s", "2z2m5s8p1f3z", 6, 17, 17);
+    Table(ZGraph& g, CUnPackFile& p) : layout(cli::layout_table(kWidth, kHeight, kWallPlaces)) {
+        seats[0] = MakeSeat("23467m345p1234s", "9m1z3s7p2z5m8s4p6m", 0, 3);
+        seats[1] = MakeSeat("1135789p1234z", "4z9s1m6p7p3z2s8p5z", 15, 17);
+        seats[2] = MakeSeat("2355789s3345z", "1s5z8m3p6z4s9p7m", 17, 17);
+        seats[3] = MakeSeat("1234m666p7788s", "2z2m5s8p1f3z9s6m1p", 17, 17);
         // Seat 0: a concealed kong; seat 1: a chow; seat 2: a pung; seat 3:
         // a pung and a face-down kong.
         th::add_meld(seats[0].hand, 0, SHOW_TYPE_ANGANG, th::tile("6z"));
@@ -67,43 +78,48 @@ public:
         th::add_meld(seats[3].hand, 1, SHOW_TYPE_ANGANG, th::tile("4p"));
         seats[3].hand.HandCardNums = 7;
 
-        // Hands, standing; the melds on each player's right.
-        hands[0].Init(seats[0].hand.HandCard, &seats[0].hand.HandCardNums, 13, pt(221, 680), &g,
-                      _TILPET_DRAWTYPE_SELF, 20, 0, &p);
-        hands[1].Init(seats[1].hand.HandCard, &seats[1].hand.HandCardNums, 13, pt(850, 318), &g,
-                      _TILPET_DRAWTYPE_SELF, 0, 1, &p);
-        hands[2].Init(seats[2].hand.HandCard, &seats[2].hand.HandCardNums, 13, pt(420, 22), &g,
-                      _TILPET_DRAWTYPE_SELF, 0, 2, &p);
-        hands[3].Init(seats[3].hand.HandCard, &seats[3].hand.HandCardNums, 13, pt(160, 180), &g,
-                      _TILPET_DRAWTYPE_SELF, 0, 3, &p);
-        InitMeld(0, 0, pt(675, 680), true, g, p);
-        InitMeld(1, 0, pt(830, 224), false, g, p);
-        InitMeld(2, 0, pt(322, 22), false, g, p);
-        InitMeld(3, 0, pt(160, 427), false, g, p);
-        InitMeld(3, 1, pt(160, 516), true, g, p);
+        // Hands standing, the local player's drawn tile apart, the melds on
+        // each player's right.
+        for (int s = 0; s < 4; ++s) {
+            const unsigned char seat = static_cast<unsigned char>(s);
+            hands[s].Init(seats[s].hand.HandCard, &seats[s].hand.HandCardNums, 13, tagPOINT{0, 0}, &g,
+                          _TILPET_DRAWTYPE_SELF, s == 0 ? 20 : 0, seat, &p);
+        }
+        drawn.Init(&drawn_tile, &drawn_count, 1, tagPOINT{0, 0}, &g, _TILPET_DRAWTYPE_SELF, 20, 0, &p);
+        InitMeld(0, 0, true, g, p);
+        InitMeld(1, 0, false, g, p);
+        InitMeld(2, 0, false, g, p);
+        InitMeld(3, 0, false, g, p);
+        InitMeld(3, 1, true, g, p);
+        int meld = 0;
+        for (int s = 0; s < 4; ++s) {
+            const bool vertical = layout.seats[s].vertical;
+            const cli::Run standing{vertical ? hands[s].GetHeigth() : hands[s].GetWidth(),
+                                    vertical ? hands[s].GetWidth() : hands[s].GetHeigth()};
+            std::vector<cli::Run> runs;
+            for (int k = 0; k < meld_count[s]; ++k) runs.push_back(RunOf(melds[meld + k], vertical));
+            const cli::HandRow row = cli::lay_hand_row(layout.seats[s], RunOf(hands[s], vertical), standing, runs);
+            hands[s].SetPlace(row.hand.x, row.hand.y);
+            if (s == 0) drawn.SetPlace(row.drawn.x, row.drawn.y);
+            for (int k = 0; k < meld_count[s]; ++k) melds[meld + k].SetPlace(row.melds[k].x, row.melds[k].y);
+            meld += meld_count[s];
+        }
 
         // Discards: two rows each, the first nearer the middle.
-        const tagPOINT row[4][2] = {
-            {pt(433, 410), pt(433, 449)},
-            {pt(612, 294), pt(649, 294)},
-            {pt(433, 275), pt(433, 236)},
-            {pt(381, 294), pt(344, 294)},
-        };
         for (int s = 0; s < 4; ++s)
             for (int r = 0; r < 2; ++r)
-                discards[s][r].Init(seats[s].discards.data() + 6 * r, &seats[s].row_count[r], 6,
-                                    row[s][r], &g, static_cast<unsigned char>(s), &p);
+                discards[s][r].Init(seats[s].discards.data() + cli::kDiscardPlaces * r, &seats[s].row_count[r],
+                                    cli::kDiscardPlaces, cli::discard_row(layout, s, r, cli::kDiscardPlaces), &g,
+                                    static_cast<unsigned char>(s), &p);
 
-        // Walls: two layers, the upper one drawn after and shifted up.
-        const tagPOINT wall[4] = {pt(333, 506), pt(699, 226), pt(333, 190), pt(294, 226)};
+        // Walls: two layers, the upper one drawn after and lying higher.
         for (int s = 0; s < 4; ++s)
             for (int layer = 0; layer < 2; ++layer)
-                walls[s][layer].Init(seats[s].wall[layer], &seats[s].wall_places,
-                                     pt(wall[s].x, wall[s].y - 9 * layer), &g,
-                                     static_cast<unsigned char>(s), &p);
+                walls[s][layer].Init(seats[s].wall[layer], &seats[s].wall_places, layout.seats[s].wall[1 - layer],
+                                     &g, static_cast<unsigned char>(s), &p);
 
         // The local player points at a tile; the client has blacked out one.
-        hands[0].MouseMove(221 + 43 * 3 + 10, 700);
+        hands[0].MouseMove(hands[0].GetPlaceX() + 43 * 3 + 10, hands[0].GetPlaceY() + 20);
         hands[0].SetCoverType(8, _TILPET_COVERINGTYPE_BLACK);
     }
 
@@ -114,19 +130,26 @@ public:
             for (auto& r : seat) r.Draw();
         for (int i = 0; i < melds_used; ++i) melds[i].Draw();
         for (auto& h : hands) h.Draw();
+        drawn.Draw();
     }
 
 private:
-    void InitMeld(int seat, int entry, tagPOINT at, bool back, ZGraph& g, CUnPackFile& p) {
+    void InitMeld(int seat, int entry, bool back, ZGraph& g, CUnPackFile& p) {
         _UserTilpetData& u = seats[seat].hand;
-        melds[melds_used++].Init(u.ShowCard[entry], &u.ShowCardNums[entry], at, &g,
+        melds[melds_used++].Init(u.ShowCard[entry], &u.ShowCardNums[entry], tagPOINT{0, 0}, &g,
                                  static_cast<unsigned char>(seat), back, &p);
+        ++meld_count[seat];
     }
 
+    cli::TableLayout layout;
     SeatTiles seats[4];
     HandTilpets hands[4];
+    Tilpet drawn_tile = th::tile("5s");
+    int drawn_count = 1;
+    HandTilpets drawn;
     PlayTilpets melds[5];
     int melds_used = 0;
+    int meld_count[4] = {};
     OutTilpets discards[4][2];
     TableTilpets walls[4][2];
 };
