@@ -55,6 +55,26 @@ std::string action_repr(const g::Action& a) {
     return s + ")";
 }
 
+// The Python object of an action. Actions are immutable and few, so each is
+// made once and shared: a legal list then costs a reference per entry, not
+// an object (most of what a step through Python would otherwise cost).
+py::object action_object(const g::Action& a) {
+    constexpr unsigned kKeys = 1u << 17;  // kind 4 bits, seat 2, tile byte 8, shape 3
+    static std::vector<PyObject*> cache(kKeys, nullptr);
+    const unsigned kind = static_cast<unsigned>(a.kind), shape = static_cast<unsigned>(a.shape);
+    if (a.seat >= g::kSeats || kind >= 16 || shape >= 8) return py::cast(a);
+    const unsigned key = kind << 13 | unsigned(a.seat) << 11 | unsigned(a.tile.value * 16 + a.tile.color) << 3 | shape;
+    PyObject*& slot = cache[key];
+    if (!slot) slot = py::cast(a).release().ptr();
+    return py::reinterpret_borrow<py::object>(slot);
+}
+
+py::list action_list(const g::Action* legal, int n) {
+    py::list out(n);
+    for (int i = 0; i < n; ++i) PyList_SET_ITEM(out.ptr(), i, action_object(legal[i]).release().ptr());
+    return out;
+}
+
 std::vector<std::string> win_kinds(unsigned bits) {
     std::vector<std::string> out;
     for (int k = 0; k < g::kWinKinds; ++k)
@@ -260,9 +280,7 @@ struct PythonBot {
         py::gil_scoped_acquire gil;
         if (self->failed) return legal[0];
         try {
-            py::list actions(count);
-            for (int i = 0; i < count; ++i) actions[i] = py::cast(legal[i]);
-            py::object got = self->function(py::cast(obs), actions);
+            py::object got = self->function(py::cast(obs), action_list(legal, count));
             if (py::isinstance<py::int_>(got)) {
                 const int id = got.cast<int>();
                 for (int i = 0; i < count; ++i)
@@ -549,10 +567,7 @@ void bind_game(py::module_& m) {
         .def(
             "legal_actions",
             [](PyTable& t, std::optional<int> seat) {
-                const int n = t.legal_of(seat);
-                py::list out(n);
-                for (int i = 0; i < n; ++i) out[i] = py::cast(t.legal[i]);
-                return out;
+                return action_list(t.legal, t.legal_of(seat));
             },
             py::arg("seat") = py::none(), "The actions the seat (default: the one to act) may take; [] for others.")
         .def(
