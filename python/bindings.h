@@ -4,7 +4,7 @@
 #ifndef TILPET_PYTHON_BINDINGS_H
 #define TILPET_PYTHON_BINDINGS_H
 
-#include "ctilpet.h"
+#include <ctilpet.h>
 
 #include <pybind11/pybind11.h>
 

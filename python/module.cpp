@@ -50,5 +50,6 @@ PYBIND11_MODULE(_tilpet, m) {
     m.attr("__version__") = TILPET_VERSION;
     tp::bind_errors(m);
     tp::bind_rules(m);
+    tp::bind_answers(m);
     tp::bind_game(m);
 }

@@ -3,8 +3,6 @@
 #include "bindings.h"
 #include "rules.h"
 
-#include "notation.h"
-
 #include <pybind11/stl.h>
 
 #include <array>

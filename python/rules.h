@@ -2,8 +2,8 @@
 #ifndef TILPET_PYTHON_RULES_H
 #define TILPET_PYTHON_RULES_H
 
-#include "cmjrule.h"
-#include "notation.h"
+#include <cmjrule.h>
+#include <tilpet/notation.h>
 
 #include <pybind11/pybind11.h>
 

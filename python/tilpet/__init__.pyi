@@ -107,6 +107,58 @@ class Judgement:
 
 def judge(hand: HandLike, new_tile: Optional[TileLike] = None) -> Judgement: ...
 
+# ---- Complete answers ------------------------------------------------------
+# The standard set admits thirteen orphans and the knitted hand as wins, the
+# Dorvan set neither (Rules can switch them). A hand of 13 - 3 x melds
+# concealed tiles, with its drawn tile where asked; `visible` is what the
+# player has seen beyond the hand: notation, tiles, or 34 counts by face
+# (face = color * 9 + value, honours 27 + value).
+
+class Rules:
+    def __init__(self, set: str = "standard", thirteen_orphans: Optional[bool] = None,
+                 knitted: Optional[bool] = None) -> None: ...
+    @property
+    def set(self) -> str: ...  # "standard" or "dorvan"
+    thirteen_orphans: bool
+    knitted: bool
+
+RulesLike = Union[Rules, str]
+Visible = Union[None, str, Sequence[Tile], Sequence[int]]
+
+class Distance:
+    """-1 complete, 0 ready, k exchanges away; None where the form is ruled out."""
+    minimum: Optional[int]
+    standard: Optional[int]
+    seven_pairs: Optional[int]
+    all_258: Optional[int]
+    thirteen_orphans: Optional[int]
+    knitted: Optional[int]
+
+class Useful:
+    tiles: list[Tile]
+    @property
+    def unseen(self) -> dict[Tile, int]: ...
+    total: int
+
+class DiscardChoice:
+    tile: Tile
+    distance: int
+    useful: list[Tile]
+    unseen: int
+    waits: list[Tile]  # when distance is 0
+
+class Classification:
+    complete: bool
+    kinds: list[str]  # "four sets", "all pungs", "one suit", "all 2-5-8", "single wait",
+    # "seven pairs", "thirteen orphans", "knitted"
+
+def waits(hand: HandLike, rules: RulesLike = "standard") -> list[Tile]: ...
+def shanten(hand: HandLike, drawn: Optional[TileLike] = None, rules: RulesLike = "standard") -> Distance: ...
+def useful_tiles(hand: HandLike, rules: RulesLike = "standard", visible: Visible = None) -> Useful: ...
+def discard_choices(hand: HandLike, drawn: TileLike, rules: RulesLike = "standard",
+                    visible: Visible = None) -> list[DiscardChoice]: ...
+def classify(hand: HandLike, drawn: TileLike, rules: RulesLike = "standard") -> Classification: ...
+
 # ---- The table engine ------------------------------------------------------
 
 ACTION_IDS: int  # 110: 0-33 discard face f, 34-67 concealed kong, 68-101 added kong,

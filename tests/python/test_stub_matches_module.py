@@ -7,7 +7,7 @@ import tilpet
 
 STUB = os.path.join(os.path.dirname(tilpet.__file__), "__init__.pyi")
 # Aliases the stub defines for argument types; the module has no such names.
-STUB_ONLY = {"TileLike", "HandLike", "ActionLike", "BotFunction", "BotLike"}
+STUB_ONLY = {"TileLike", "HandLike", "RulesLike", "Visible", "ActionLike", "BotFunction", "BotLike"}
 
 
 def stub_names():

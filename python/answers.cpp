@@ -1,0 +1,231 @@
+// The complete answers: waits, distance to ready, useful tiles, discard
+// choices and the kinds of a complete hand.
+#include "bindings.h"
+#include "rules.h"
+
+#include <tilpet/answers.h>
+
+#include <pybind11/stl.h>
+
+namespace tilpet::python {
+namespace {
+
+constexpr const char* kSetNames[] = {"standard", "dorvan"};
+
+std::vector<Tilpet> tiles_of(TileSet set) {
+    std::vector<Tilpet> out;
+    for (int f : set) out.push_back(tile_of(f));
+    return out;
+}
+
+// The hand as counts, with the tile under judgement when given. The
+// notation's checks run first, so every tile fits.
+tilpet::Hand answer_hand(const HandValue& h, std::optional<Tilpet> drawn) {
+    notation::Hand parsed{h.concealed, h.melds, drawn.has_value(), drawn.value_or(Tilpet{})};
+    if (drawn) {
+        const std::string tile = notation::format_tile(*drawn);
+        HandValue::parse(h.notation(), meld_texts(h.melds), &tile);
+    }
+    return notation::to_counts(parsed, true);
+}
+
+void need_concealed(const tilpet::Hand& h, int extra, const char* what) {
+    const int want = 13 - 3 * h.melds() + extra;
+    if (h.concealed() != want)
+        throw py::value_error(std::string(what) + " needs " + std::to_string(want) + " concealed tiles with " +
+                              std::to_string(h.melds()) + " melds; the hand holds " +
+                              std::to_string(h.concealed()));
+}
+
+std::optional<Tilpet> optional_tile(py::handle arg) {
+    if (arg.is_none()) return std::nullopt;
+    return tile_argument(arg);
+}
+
+// Seen tiles as notation, as tiles, or as 34 counts by face.
+FaceCounts visible_argument(py::handle arg) {
+    FaceCounts counts{};
+    if (arg.is_none()) return counts;
+    auto count_tile = [&](Tilpet t) {
+        const int f = face_of(t);
+        if (f >= 0 && counts[f] < 4) counts[f]++;
+    };
+    if (py::isinstance<py::str>(arg)) {
+        for (Tilpet t : parse_tiles_argument(arg.cast<std::string>())) count_tile(t);
+        return counts;
+    }
+    const py::sequence seq = py::reinterpret_borrow<py::sequence>(arg);
+    if (py::len(seq) == kFaces && (py::len(seq) == 0 || !py::isinstance<Tilpet>(seq[0]))) {
+        for (int f = 0; f < kFaces; ++f) {
+            const int n = seq[f].cast<int>();
+            if (n < 0 || n > 4) throw py::value_error("a face is seen 0 to 4 times, not " + std::to_string(n));
+            counts[f] = static_cast<std::uint8_t>(n);
+        }
+        return counts;
+    }
+    for (py::handle item : seq) count_tile(tile_argument(item));
+    return counts;
+}
+
+Rules rules_argument(py::handle arg) {
+    if (py::isinstance<py::str>(arg)) {
+        const std::string name = arg.cast<std::string>();
+        if (name == "standard") return Rules::standard();
+        if (name == "dorvan") return Rules::dorvan();
+        throw py::value_error("rules are 'standard' or 'dorvan', not '" + name + "'");
+    }
+    return arg.cast<Rules>();
+}
+
+std::optional<int> reachable(int d) {
+    if (d == Distance::kUnreachable) return std::nullopt;
+    return d;
+}
+
+struct PyDistance {
+    std::optional<int> minimum, standard, seven_pairs, all_258, thirteen_orphans, knitted;
+};
+
+struct PyUseful {
+    std::vector<Tilpet> tiles;
+    std::vector<std::pair<Tilpet, int>> unseen;
+    int total = 0;
+};
+
+struct PyChoice {
+    Tilpet tile;
+    int distance;
+    std::vector<Tilpet> useful;
+    int unseen;
+    std::vector<Tilpet> waits;
+};
+
+struct PyClassification {
+    bool complete;
+    std::vector<std::string> kinds;
+};
+
+PyUseful useful_of(const Useful& u) {
+    PyUseful out;
+    out.tiles = tiles_of(u.tiles);
+    for (int f : u.tiles) out.unseen.emplace_back(tile_of(f), u.unseen[f]);
+    out.total = u.total;
+    return out;
+}
+
+std::string rules_repr(const Rules& r) {
+    return std::string("Rules('") + kSetNames[static_cast<int>(r.set)] +
+           "', thirteen_orphans=" + (r.thirteen_orphans ? "True" : "False") +
+           ", knitted=" + (r.knitted ? "True" : "False") + ")";
+}
+
+}  // namespace
+
+void bind_answers(py::module_& m) {
+    py::class_<Rules>(m, "Rules", "A rule set and the special hands it admits as wins.")
+        .def(py::init([](const std::string& set, std::optional<bool> orphans, std::optional<bool> knitted) {
+                 Rules r = rules_argument(py::str(set));
+                 if (orphans) r.thirteen_orphans = *orphans;
+                 if (knitted) r.knitted = *knitted;
+                 return r;
+             }),
+             py::arg("set") = "standard", py::arg("thirteen_orphans") = py::none(), py::arg("knitted") = py::none())
+        .def_property_readonly("set", [](const Rules& r) { return std::string(kSetNames[static_cast<int>(r.set)]); })
+        .def_readonly("thirteen_orphans", &Rules::thirteen_orphans)
+        .def_readonly("knitted", &Rules::knitted)
+        .def("__repr__", &rules_repr);
+
+    py::class_<PyDistance>(m, "Distance",
+                           "Distance to ready per form: -1 complete, 0 ready, k exchanges away; None where "
+                           "the rule set or the hand rules the form out.")
+        .def_readonly("minimum", &PyDistance::minimum)
+        .def_readonly("standard", &PyDistance::standard)
+        .def_readonly("seven_pairs", &PyDistance::seven_pairs)
+        .def_readonly("all_258", &PyDistance::all_258)
+        .def_readonly("thirteen_orphans", &PyDistance::thirteen_orphans)
+        .def_readonly("knitted", &PyDistance::knitted);
+    py::class_<PyUseful>(m, "Useful", "Draws that lower the distance, and their unseen copies.")
+        .def_readonly("tiles", &PyUseful::tiles)
+        .def_property_readonly("unseen", [](const PyUseful& u) {
+            py::dict d;
+            for (const auto& [t, n] : u.unseen) d[py::cast(t)] = n;
+            return d;
+        })
+        .def_readonly("total", &PyUseful::total);
+    py::class_<PyChoice>(m, "DiscardChoice", "One discard and what it leaves.")
+        .def_readonly("tile", &PyChoice::tile)
+        .def_readonly("distance", &PyChoice::distance)
+        .def_readonly("useful", &PyChoice::useful)
+        .def_readonly("unseen", &PyChoice::unseen)
+        .def_readonly("waits", &PyChoice::waits)
+        .def("__repr__", [](const PyChoice& c) {
+            return "DiscardChoice(tile=Tile('" + notation::format_tile(c.tile) + "'), distance=" +
+                   std::to_string(c.distance) + ", unseen=" + std::to_string(c.unseen) + ")";
+        });
+    py::class_<PyClassification>(m, "Classification", "The kinds of a complete hand.")
+        .def_readonly("complete", &PyClassification::complete)
+        .def_readonly("kinds", &PyClassification::kinds,
+                      "'four sets', 'all pungs', 'one suit', 'all 2-5-8', 'single wait', 'seven pairs', "
+                      "'thirteen orphans', 'knitted'.");
+
+    m.def(
+        "waits",
+        [](py::handle hand, py::handle rules) {
+            const tilpet::Hand h = answer_hand(hand_argument(hand), std::nullopt);
+            need_concealed(h, 0, "waits");
+            return tiles_of(tilpet::waits(h, rules_argument(rules)));
+        },
+        py::arg("hand"), py::arg("rules") = "standard",
+        "Every face that completes a hand of 13 - 3 x melds concealed tiles.");
+    m.def(
+        "shanten",
+        [](py::handle hand, py::handle drawn, py::handle rules) {
+            const tilpet::Hand h = answer_hand(hand_argument(hand), optional_tile(drawn));
+            need_concealed(h, drawn.is_none() ? 0 : 1, "shanten");
+            const Distance d = tilpet::shanten(h, rules_argument(rules));
+            return PyDistance{reachable(d.minimum),
+                              reachable(d.of(Form::standard)),
+                              reachable(d.of(Form::seven_pairs)),
+                              reachable(d.of(Form::all_258)),
+                              reachable(d.of(Form::thirteen_orphans)),
+                              reachable(d.of(Form::knitted))};
+        },
+        py::arg("hand"), py::arg("drawn") = py::none(), py::arg("rules") = "standard",
+        "Distance to ready of the hand (with its drawn tile: after the best discard).");
+    m.def(
+        "useful_tiles",
+        [](py::handle hand, py::handle rules, py::handle visible) {
+            const tilpet::Hand h = answer_hand(hand_argument(hand), std::nullopt);
+            need_concealed(h, 0, "useful_tiles");
+            return useful_of(tilpet::useful_tiles(h, rules_argument(rules), visible_argument(visible)));
+        },
+        py::arg("hand"), py::arg("rules") = "standard", py::arg("visible") = py::none(),
+        "Faces whose draw lowers the distance; `visible` is what the player has seen beyond the hand.");
+    m.def(
+        "discard_choices",
+        [](py::handle hand, py::handle drawn, py::handle rules, py::handle visible) {
+            const tilpet::Hand h = answer_hand(hand_argument(hand), tile_argument(drawn));
+            need_concealed(h, 1, "discard_choices");
+            const DiscardChoices c = tilpet::discard_choices(h, rules_argument(rules), visible_argument(visible));
+            std::vector<PyChoice> out;
+            for (const DiscardChoice& d : c)
+                out.push_back(PyChoice{tile_of(d.face), d.distance, tiles_of(d.useful), d.unseen, tiles_of(d.waits)});
+            return out;
+        },
+        py::arg("hand"), py::arg("drawn"), py::arg("rules") = "standard", py::arg("visible") = py::none(),
+        "Every distinct discard of the hand and its drawn tile, in face order.");
+    m.def(
+        "classify",
+        [](py::handle hand, py::handle drawn, py::handle rules) {
+            const tilpet::Hand h = answer_hand(hand_argument(hand), tile_argument(drawn));
+            const tilpet::Win w = tilpet::classify(h, rules_argument(rules));
+            PyClassification out{w.complete, {}};
+            for (unsigned bit = 1; bit && bit <= kWinKnitted; bit <<= 1)
+                if (w.kinds & bit) out.kinds.push_back(win_kind_name(bit));
+            return out;
+        },
+        py::arg("hand"), py::arg("drawn"), py::arg("rules") = "standard",
+        "Whether the hand and its drawn tile are complete, and of which kinds.");
+}
+
+}  // namespace tilpet::python
