@@ -192,6 +192,27 @@ inline Bytes zip(const std::vector<ZipEntry>& entries) {
     }
     const std::uint32_t at = static_cast<std::uint32_t>(out.size());
     append(out, central);
+    bool zip64 = false;
+    for (const ZipEntry& e : entries) zip64 = zip64 || e.zip64;
+    if (zip64) {
+        // The zip64 end record and its locator, which say the archive
+        // carries zip64 fields.
+        const std::uint64_t record = out.size();
+        le32(out, 0x06064b50);
+        le64(out, 44);
+        le16(out, 45);
+        le16(out, 45);
+        le32(out, 0);
+        le32(out, 0);
+        le64(out, entries.size());
+        le64(out, entries.size());
+        le64(out, central.size());
+        le64(out, at);
+        le32(out, 0x07064b50);
+        le32(out, 0);
+        le64(out, record);
+        le32(out, 1);
+    }
     le32(out, 0x06054b50);
     le16(out, 0);
     le16(out, 0);

@@ -72,9 +72,9 @@ void OutTilpets::Draw() {
         long x = m_ptPlace.x;
         long y = m_ptPlace.y;
         if (runs_down(seat))
-            y += k * step;
+            y = shifted(y, k * step);
         else
-            x += k * step;
+            x = shifted(x, k * step);
         m_DrawTilpet.DrawViewCard(x, y, m_pTilpet[index], false, 255);
     }
 }

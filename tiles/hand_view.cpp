@@ -232,8 +232,8 @@ bool HandTilpets::HitIndex(long x, long y, int& index) const {
     if (n <= 0 || step <= 0) return false;
     long left = m_ptPlace.x;
     long top = m_ptPlace.y;
-    long right = left + GetAllTilpetLength();
-    if (x < left || x > right || y < top || y > top + GetHeigth()) return false;
+    long right = shifted(left, GetAllTilpetLength());
+    if (x < left || x > right || y < top || y > shifted(top, GetHeigth())) return false;
     index = x >= right - w ? n - 1 : static_cast<int>((x - left) / step);
     return true;
 }
@@ -249,9 +249,9 @@ void HandTilpets::Draw() {
         long x = m_ptPlace.x;
         long y = m_ptPlace.y;
         if (runs_down(seat))
-            y += i * step;
+            y = shifted(y, i * step);
         else
-            x += i * step;
+            x = shifted(x, i * step);
         if (type == _TILPET_DRAWTYPE_BACK) {
             m_DrawTilpet.DrawBackCard(x, y, true, 255);
         } else if (type == _TILPET_DRAWTYPE_VIEW) {
@@ -261,7 +261,7 @@ void HandTilpets::Draw() {
         } else if (seat != _TILPET_USERTYPE_DOWN) {
             m_DrawTilpet.DrawSelfCard(x, y, m_pTilpet[i], 255);
         } else {
-            if (m_pSelfCard != NULL && m_pSelfCard[i]) y -= m_iClickSelfSpace;
+            if (m_pSelfCard != NULL && m_pSelfCard[i]) y = shifted(y, -static_cast<long long>(m_iClickSelfSpace));
             m_DrawTilpet.DrawSelfCard(x, y, m_pTilpet[i], 255);
             unsigned char cover = m_pCoverType != NULL ? m_pCoverType[i] : _TILPET_COVERINGTYPE_NULL;
             if (cover == _TILPET_COVERINGTYPE_YELLOW)

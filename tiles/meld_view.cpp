@@ -71,10 +71,10 @@ void PlayTilpets::Draw() {
         long y = m_ptPlace.y;
         const bool stacked = p >= 3;
         if (runs_down(seat)) {
-            y += stacked ? h - 2 * o : p * (h - o);
+            y = shifted(y, stacked ? h - 2 * o : p * (h - o));
         } else {
-            x += stacked ? w - o : p * (w - o);
-            if (stacked) y -= down ? 18 : 9;
+            x = shifted(x, stacked ? w - o : p * (w - o));
+            if (stacked) y = shifted(y, down ? -18 : -9);
         }
         Tilpet& card = m_pTilpet[reversed ? n - 1 - p : p];
         if (m_bDrawBack && !(stacked && down))

@@ -32,6 +32,16 @@ inline int run_length(long long n, int size, int o) {
     return static_cast<int>(length);
 }
 
+// anchor + offset, saturated to the range of long. Anchors are the
+// client's and may lie anywhere in long; a tile placed past either end
+// lies off every screen whichever way it is clamped, and the sum never
+// overflows.
+inline long shifted(long anchor, long long offset) {
+    long sum;
+    if (!__builtin_add_overflow(anchor, offset, &sum)) return sum;
+    return offset > 0 ? LONG_MAX : LONG_MIN;
+}
+
 // Runs of seats 1 and 3 go down the screen, those of seats 0 and 2 across.
 inline bool runs_down(unsigned char seat) {
     return seat == _TILPET_USERTYPE_RIGHT || seat == _TILPET_USERTYPE_LEFT;

@@ -56,10 +56,10 @@ void TableTilpets::Draw() {
         long x = m_ptPlace.x;
         long y = m_ptPlace.y;
         switch (seat) {
-            case _TILPET_USERTYPE_DOWN: x += (n - 1 - i) * step; break;
-            case _TILPET_USERTYPE_RIGHT: y += i * step; break;
-            case _TILPET_USERTYPE_UP: x += i * step; break;
-            default: y += (n - 1 - i) * step; break;
+            case _TILPET_USERTYPE_DOWN: x = shifted(x, (n - 1 - i) * step); break;
+            case _TILPET_USERTYPE_RIGHT: y = shifted(y, i * step); break;
+            case _TILPET_USERTYPE_UP: x = shifted(x, i * step); break;
+            default: y = shifted(y, (n - 1 - i) * step); break;
         }
         m_DrawTilpet.DrawBackCard(x, y, false, 255);
     }
