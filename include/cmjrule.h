@@ -144,6 +144,12 @@ public:
     int GetHuTypeDorvan(_UserTilpetData* user, Tilpet newcard, HU_TYPE*& typelist, Tilpet& jiang);
 
     // ---- Ready-hand detection -----------------------------------------
+    // Both CheckTingCard searches clear the ready record first, whatever
+    // the hand (a malformed record gets 0 and an empty record), and only
+    // read the hand record: on every path, a hand holding a flower or a
+    // marker included, the caller's record is left untouched, with the same
+    // answers and the same ready record. Several threads may judge one
+    // shared hand, each with its own rule object and ready record.
     int CheckTingCard(_UserTilpetData* user, _TingCardData* ting, Tilpet newcard);
     int CheckTingCard(_UserTilpetData* user, _TingCardData* ting);
     int CheckTHCard(_UserTilpetData* user, _TingCardData* ting, Tilpet newcard, Tilpet* outcard,

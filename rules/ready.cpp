@@ -62,35 +62,38 @@ int CMJRule::CheckTHCard(_UserTilpetData* user, _TingCardData* ting, Tilpet* inc
 // tile. The base is read from the hand as it stands, so at j == i it is the
 // latest candidate stored there (the discard itself for i == 0). Candidates
 // come from the concealed tiles only, never from the new tile, and repeats
-// are recorded. The discard is put back before the next position, so the
-// hand is as it was on return. Returns every success, listed or not.
+// are recorded. The discard is put back before the next position. Returns
+// every success, listed or not.
 //
-// For a hand of faces the same record is worked out from the waits of each
-// distinct discard (fast_hand.h), without writing the hand; the loops below
-// run for the rest.
+// The candidates are stored into a copy of the record, never into the
+// caller's: the search only reads the hand, so several threads may judge
+// one shared hand. For a hand of faces the same record is worked out from
+// the waits of each discard (fast_hand.h); the loops below run for the
+// rest. Either way the record is cleared first, whatever the hand.
 int CMJRule::CheckTingCard(_UserTilpetData* user, _TingCardData* ting, Tilpet newcard) {
+    clear(ting);
     if constexpr (kFastPaths) {
         const int searched = fast::discard_search(user, ting, newcard);
         if (searched != fast::kNotHandled) return searched;
     }
     const int n = record_count(user);
     if (n < 0) return 0;
-    clear(ting);
 
+    _UserTilpetData work = *user;
     int found = 0;
     for (int i = 0; i < n; ++i) {
-        Tilpet discard = user->HandCard[i];
+        Tilpet discard = work.HandCard[i];
         for (int j = 0; j < n; ++j) {
             // Read once: at j == i the stores below change the tile at j.
-            const Tilpet base = user->HandCard[j];
+            const Tilpet base = work.HandCard[j];
             for (int shift : kShifts) {
                 Tilpet candidate;
                 if (!form_candidate(base, shift, candidate)) continue;
-                user->HandCard[i] = candidate;
-                found += CheckTHCard(user, ting, newcard, &discard, &candidate);
+                work.HandCard[i] = candidate;
+                found += CheckTHCard(&work, ting, newcard, &discard, &candidate);
             }
         }
-        user->HandCard[i] = discard;
+        work.HandCard[i] = discard;
     }
     if (found > 0) ting->TingFlag = 1;
     return found;
@@ -102,15 +105,15 @@ int CMJRule::CheckTingCard(_UserTilpetData* user, _TingCardData* ting, Tilpet ne
 // written. Repeats are recorded. Returns every success, listed or not.
 //
 // For a hand of faces the record is worked out from the hand's waits
-// (fast_hand.h).
+// (fast_hand.h). Either way the record is cleared first, whatever the hand.
 int CMJRule::CheckTingCard(_UserTilpetData* user, _TingCardData* ting) {
+    clear(ting);
     if constexpr (kFastPaths) {
         const int searched = fast::wait_search(user, ting);
         if (searched != fast::kNotHandled) return searched;
     }
     const int n = record_count(user);
     if (n < 0) return 0;
-    clear(ting);
 
     int found = 0;
     for (int i = 0; i < n; ++i) {

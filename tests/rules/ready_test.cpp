@@ -20,6 +20,14 @@ using th::tile;
 namespace {
 
 
+// Every byte of the record zero: flag, counters and both lists.
+bool cleared(const _TingCardData& ting) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&ting);
+    for (std::size_t i = 0; i < sizeof ting; ++i)
+        if (bytes[i] != 0) return false;
+    return true;
+}
+
 // Entries past a list's counter are as the clearing left them.
 bool tail_clear(const Tilpet* list, int used) {
     for (int i = used; i < 14; ++i)
@@ -137,16 +145,26 @@ TEST(ready_discard_hand, unsorted_hand_is_restored) {
 
 // ---- Malformed and empty hands ------------------------------------------------------
 
-TEST(ready_bounds, count_above_thirteen_writes_nothing) {
+// A search answers a malformed record with 0 and a cleared ready record,
+// never with what an earlier search left there; the hand stays as it is.
+TEST(ready_bounds, count_above_thirteen_clears_the_record) {
     CMJRule rule;
-    _UserTilpetData u = th::record("123m456m789m111p5s");
+    _UserTilpetData u = th::record("123m456m789m11p59s");
+    GuardedTing g = filled_ting();
+    ASSERT_EQ(rule.CheckTingCard(&u, &g.ting, tile("1p")), 3);  // a success fills the record first
     u.HandCardNums = 14;
     const _UserTilpetData before = u;
-    GuardedTing g = filled_ting();
-    const GuardedTing untouched = g;
+    EXPECT_EQ(rule.CheckTingCard(&u, &g.ting, tile("1p")), 0);
+    EXPECT_TRUE(cleared(g.ting));
+    ASSERT_EQ(rule.CheckTingCard(&u, &g.ting, tile("1p")), 0);
+
+    u.HandCardNums = 10;
+    ASSERT_EQ(rule.CheckTingCard(&u, &g.ting), 1);  // 123m 456m 789m 1p waits on 1p
+    u.HandCardNums = 20;
     EXPECT_EQ(rule.CheckTingCard(&u, &g.ting), 0);
-    EXPECT_EQ(rule.CheckTingCard(&u, &g.ting, tile("5s")), 0);
-    EXPECT_EQ(std::memcmp(&g, &untouched, sizeof g), 0);
+    EXPECT_TRUE(cleared(g.ting));
+    EXPECT_TRUE(guard_intact(g));
+    u.HandCardNums = 14;
     EXPECT_EQ(std::memcmp(&u, &before, sizeof u), 0);
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <random>
 #include <string>
@@ -148,8 +149,8 @@ TEST(rule_objects, separate_objects_and_records_agree_with_one_thread) {
     for (int t = 0; t < kThreads; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
 }
 
-// The discard search writes into its caller's record while it runs: each
-// thread's own record must come back as it went in, whatever the others do.
+// Each thread's own record comes back from both searches as it went in,
+// whatever the others do.
 TEST(rule_objects, ready_searches_restore_each_threads_record) {
     const std::vector<Deal> all = deals();
     constexpr int kThreads = 4;
@@ -170,6 +171,49 @@ TEST(rule_objects, ready_searches_restore_each_threads_record) {
     }
     for (std::thread& worker : pool) worker.join();
     for (int t = 0; t < kThreads; ++t) EXPECT_EQ(changed[t], 0) << "thread " << t;
+}
+
+// One hand shared by two threads, which only read it. A flower sends the
+// searches down their plain loops, which store each candidate into a copy
+// of the hand, never into the caller's record: the threads race on nothing
+// (ThreadSanitizer would report it) and each gets the answer one thread
+// alone gets, the shared hand unchanged.
+TEST(rule_objects, two_threads_judge_one_shared_hand_holding_a_flower) {
+    // Discarding the flower for a 4s or a 7s completes 123m 456p 789s 11z
+    // with 456s or 567s.
+    _UserTilpetData shared = th::record("123m456p789s11z5s1f");
+    const Tilpet newcard = th::tile("6s");
+    const _UserTilpetData before = shared;
+
+    CMJRule single;
+    _TingCardData discard_alone, wait_alone;
+    const int discards = single.CheckTingCard(&shared, &discard_alone, newcard);
+    const int waits = single.CheckTingCard(&shared, &wait_alone);
+    ASSERT_GT(discards, 0);
+
+    constexpr int kThreads = 2;
+    constexpr int kRounds = 2000;
+    std::atomic<int> ready{0};
+    std::vector<int> mismatches(kThreads, 0);
+    std::vector<std::thread> pool;
+    for (int t = 0; t < kThreads; ++t) {
+        pool.emplace_back([&, t] {
+            CMJRule rule;
+            ready.fetch_add(1);
+            while (ready.load() < kThreads) std::this_thread::yield();  // start together
+            for (int r = 0; r < kRounds; ++r) {
+                _TingCardData ting;
+                if (rule.CheckTingCard(&shared, &ting, newcard) != discards ||
+                    std::memcmp(&ting, &discard_alone, sizeof ting) != 0)
+                    ++mismatches[t];
+                if (rule.CheckTingCard(&shared, &ting) != waits || std::memcmp(&ting, &wait_alone, sizeof ting) != 0)
+                    ++mismatches[t];
+            }
+        });
+    }
+    for (std::thread& worker : pool) worker.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
+    EXPECT_EQ(std::memcmp(&shared, &before, sizeof shared), 0);
 }
 
 }  // namespace
