@@ -1,4 +1,6 @@
 // Claim checks around a discard or a draw, and recording a new meld.
+#include "face_copies.h"
+#include "fast_hand.h"
 #include "rule_internal.h"
 
 using namespace tilpet;
@@ -37,36 +39,42 @@ private:
     bool seen_[kSuitValues] = {};
 };
 
-// Counts tiles equal to `tile` and stops at `enough`.
+// Whether `enough` tiles equal `tile`; every tile is compared, as bytes.
 bool holds(const Tilpet* card, int nums, Tilpet tile, int enough) {
+    const unsigned byte = tile_byte(tile);
     int same = 0;
-    for (int i = 0; i < nums; ++i)
-        if (card[i] == tile && ++same == enough) return true;
-    return false;
+    for (int i = 0; i < nums; ++i) same += tile_byte(card[i]) == byte;
+    return same >= enough;
 }
 
 inline bool is_pung_entry(const _UserTilpetData* user, int k) { return user->ShowType[k] == SHOW_TYPE_PENG; }
 
 // The first concealed tile, in hand order, held exactly four times: the
 // copies of every tile byte are counted in one pass instead of once per
-// tile.
+// tile. Only the counters of the bytes held are cleared and read.
 const Tilpet* four_alike(const _UserTilpetData* user, int n) {
     if (n < 4) return nullptr;
-    unsigned char copies[256] = {};
+    unsigned char copies[256];
+    for (int i = 0; i < n; ++i) copies[tile_byte(user->HandCard[i])] = 0;
     for (int i = 0; i < n; ++i) ++copies[tile_byte(user->HandCard[i])];
     for (int i = 0; i < n; ++i)
         if (copies[tile_byte(user->HandCard[i])] == 4) return &user->HandCard[i];
     return nullptr;
 }
 
+// The pung entries, one bit an entry.
+unsigned pung_entries(const _UserTilpetData* user) {
+    unsigned pungs = 0;
+    for (int k = 0; k < kMeldEntries; ++k) pungs |= (is_pung_entry(user, k) ? 1u : 0u) << k;
+    return pungs;
+}
+
 // The first concealed tile, in hand order, that equals a pung entry.
-const Tilpet* extends_pung(const _UserTilpetData* user, int n) {
-    bool any = false;
-    for (int k = 0; k < kMeldEntries; ++k) any |= is_pung_entry(user, k);
-    if (!any) return nullptr;
+const Tilpet* extends_pung(const _UserTilpetData* user, int n, unsigned pungs) {
+    if (pungs == 0) return nullptr;
     for (int i = 0; i < n; ++i)
         for (int k = 0; k < kMeldEntries; ++k)
-            if (is_pung_entry(user, k) && user->ShowCard[k][0] == user->HandCard[i]) return &user->HandCard[i];
+            if ((pungs >> k & 1u) != 0 && user->ShowCard[k][0] == user->HandCard[i]) return &user->HandCard[i];
     return nullptr;
 }
 
@@ -141,26 +149,36 @@ int CMJRule::IsCanGang(Tilpet* card, int nums, Tilpet tile) {
 // drawn tile is tried against three concealed tiles, then the hand alone
 // for four alike, then the pung entries with the drawn tile, then the pung
 // entries with each concealed tile.
+//
+// For a drawn tile and a hand of faces, the copies of the drawn tile and the
+// four alike are counted together (face_copies.h).
 GANG_TYPE CMJRule::IsCanGang(_UserTilpetData* user, Tilpet card, int flag, Tilpet* gangcard) {
     int n = record_count(user);
     if (n < 0) return GANG_TYPE_NULL;
-    if (holds(user->HandCard, n, card, 3)) {
+    int same = 0;
+    int four = -1;  // not counted yet
+    if (flag == 0 || !fast::copies(user->HandCard, n, card, same, four))
+        same = holds(user->HandCard, n, card, 3) ? 3 : 0;
+    if (same >= 3) {
         *gangcard = card;
         return flag == 0 ? GANG_TYPE_DISCARD : GANG_TYPE_DRAWN;
     }
     if (flag == 0) return GANG_TYPE_NULL;
 
-    if (const Tilpet* four = four_alike(user, n)) {
-        *gangcard = *four;
+    const Tilpet* alike = four < 0 ? four_alike(user, n) : four < n ? &user->HandCard[four] : nullptr;
+    if (alike) {
+        *gangcard = *alike;
         return GANG_TYPE_HAND;
     }
+    const unsigned pungs = pung_entries(user);
+    if (pungs == 0) return GANG_TYPE_NULL;
     for (int k = 0; k < kMeldEntries; ++k) {
-        if (is_pung_entry(user, k) && user->ShowCard[k][0] == card) {
+        if ((pungs >> k & 1u) != 0 && user->ShowCard[k][0] == card) {
             *gangcard = card;
             return GANG_TYPE_ADD_DRAWN;
         }
     }
-    if (const Tilpet* added = extends_pung(user, n)) {
+    if (const Tilpet* added = extends_pung(user, n, pungs)) {
         *gangcard = *added;
         return GANG_TYPE_ADD_HAND;
     }
@@ -176,7 +194,7 @@ GANG_TYPE CMJRule::IsChiPengGang(_UserTilpetData* user, Tilpet* gangcard) {
         *gangcard = *four;
         return GANG_TYPE_HAND;
     }
-    if (const Tilpet* added = extends_pung(user, n)) {
+    if (const Tilpet* added = extends_pung(user, n, pung_entries(user))) {
         *gangcard = *added;
         return GANG_TYPE_ADD_HAND;
     }

@@ -1,5 +1,9 @@
 // The fast paths: every question about a hand of faces answered from one
 // key per row and the row tables.
+//
+// The hot paths keep clear of branches that follow the answer: the four row
+// verdicts are combined as bits, and the ready searches list their
+// successes through a running index instead of testing each candidate.
 #include "fast_hand.h"
 
 #include "row_tables.h"
@@ -14,7 +18,19 @@ using rows::kPow5;
 
 constexpr int kRows = 4;
 constexpr int kHonourRow = 3;
+constexpr unsigned kAllRows = 0xF;
 constexpr int kListCapacity = 14;
+
+// ---- Small bit counts ------------------------------------------------
+//
+// The library is built for every x86-64, where a population count is a
+// call into the compiler's runtime; the sets counted here have three or four
+// members, so a constant holds every answer.
+constexpr unsigned ones3(unsigned bits) { return 0x32212110u >> (4 * bits) & 0xFu; }
+constexpr unsigned ones4(unsigned bits) {
+    return static_cast<unsigned>(0x4332322132212110ull >> (4 * bits) & 0xFu);
+}
+constexpr bool at_most_one(unsigned bits) { return (bits & (bits - 1)) == 0; }
 
 // ---- Counting ----------------------------------------------------------
 //
@@ -28,10 +44,6 @@ constexpr int kListCapacity = 14;
 constexpr unsigned kStranger = 16;
 
 static_assert(rows::kWhole == 4u << rows::kMod3Shift, "the whole bit sits above the total mod 3");
-
-constexpr bool is_face(int color, int value) {
-    return color < kHonourRow ? value <= 8 : color == kHonourRow && value <= 6;
-}
 
 struct Increment {
     std::uint64_t rows01;
@@ -65,10 +77,23 @@ inline unsigned digit_sum(std::uint32_t key) {
     return kTripleSum[key % 125] + kTripleSum[key / 125 % 125] + kTripleSum[key / 15625];
 }
 
+constexpr std::uint32_t kKeys[kRows] = {rows::kNumberedKeys, rows::kNumberedKeys, rows::kNumberedKeys,
+                                        rows::kHonourKeys};
+
+// A row's entry; the table is chosen without a branch.
+inline unsigned row_entry(unsigned row, std::uint32_t key) {
+    return rows::entry(row == kHonourRow ? rows::kHonourTable : rows::kNumberedTable, key);
+}
+
+// A counted hand: each row's key, tile total and entry, and three sets of
+// rows, one bit a row: whole for their own totals, and totals 1 and 2 mod 3.
 struct Hand {
     std::uint32_t key[kRows];
     unsigned total[kRows];
-    unsigned entry[kRows];  // the row tables' entries
+    unsigned entry[kRows];
+    unsigned whole;
+    unsigned ones;
+    unsigned pairs;
 };
 
 class Counter {
@@ -86,44 +111,53 @@ public:
     // carry lowers the digit sum by 4: one or two show in the sum mod 3,
     // which the table holds; three (12 tiles or more in the row) do not, so
     // such a row's digits are summed. A carry out of the top digit leaves
-    // the key beyond the table.
+    // the key beyond the table; it is looked up as key 0 and refused.
     bool finish(Hand& h) const {
+        bool ok = total(0) < kStranger;
+        bool long_row = false;
+        h.whole = h.ones = h.pairs = 0;
         for (int r = 0; r < kRows; ++r) {
-            h.key[r] = key(r);
-            h.total[r] = total(r);
+            const std::uint32_t k = key(r);
+            const unsigned t = total(r), m = t % 3;
+            const bool inside = k < kKeys[r];
+            const unsigned e = row_entry(static_cast<unsigned>(r), inside ? k : 0);
+            ok &= inside & (rows::mod3(e) == m);
+            long_row |= t >= 12;
+            h.key[r] = k;
+            h.total[r] = t;
+            h.entry[r] = e;
+            h.whole |= (rows::whole(e) ? 1u : 0u) << r;
+            h.ones |= (m == 1 ? 1u : 0u) << r;
+            h.pairs |= (m == 2 ? 1u : 0u) << r;
         }
-        if (h.total[0] >= kStranger) return false;
-        for (int r = 0; r < kHonourRow; ++r) {
-            if (h.key[r] >= rows::kNumberedKeys) return false;
-            h.entry[r] = rows::numbered(h.key[r]);
-        }
-        if (h.key[kHonourRow] >= rows::kHonourKeys) return false;
-        h.entry[kHonourRow] = rows::honours(h.key[kHonourRow]);
-        for (int r = 0; r < kRows; ++r) {
-            if (rows::mod3(h.entry[r]) != h.total[r] % 3) return false;
-            if (h.total[r] >= 12 && digit_sum(h.key[r]) != h.total[r]) return false;
-        }
-        return true;
+        if (long_row && ok)
+            for (int r = 0; r < kRows; ++r) ok &= digit_sum(h.key[r]) == h.total[r];
+        return ok;
     }
 
     // The suit-table check alone, without filling a Hand: true when every
     // row is whole for its own total (a carry shows as a different total
     // mod 3, which fails too: a fifth copy is never complete) and exactly
     // one row holds the pair. `handled` turns false for a stranger tile or
-    // a key beyond the tables, which the plain algorithms judge.
+    // a key beyond the tables, which the plain algorithms judge. The four
+    // verdicts are combined as integers: nothing branches on the answer.
     bool complete(bool& handled) const {
-        const unsigned t0 = total(0), t1 = total(1), t2 = total(2), t3 = total(3);
-        const std::uint32_t k0 = key(0), k1 = key(1), k2 = key(2), k3 = key(3);
-        handled = t0 < kStranger && k0 < rows::kNumberedKeys && k1 < rows::kNumberedKeys &&
-                  k2 < rows::kNumberedKeys && k3 < rows::kHonourKeys;
-        if (!handled) return false;
-        const unsigned whole = row_whole(rows::numbered(k0), t0) & row_whole(rows::numbered(k1), t1) &
-                               row_whole(rows::numbered(k2), t2) & row_whole(rows::honours(k3), t3);
-        if (!whole) return false;
-        if ((t0 | t1 | t2 | t3) >= 12 &&
-            (digit_sum(k0) != t0 || digit_sum(k1) != t1 || digit_sum(k2) != t2 || digit_sum(k3) != t3))
-            return false;  // three carries hidden in a long row: a fifth copy
-        return (t0 % 3 == 2) + (t1 % 3 == 2) + (t2 % 3 == 2) + (t3 % 3 == 2) == 1;
+        bool inside = total(0) < kStranger;
+        bool long_row = false;
+        unsigned whole = 1, pairs = 0;
+        for (int r = 0; r < kRows; ++r) {
+            const std::uint32_t k = key(r);
+            const unsigned t = total(r);
+            const bool in = k < kKeys[r];
+            inside &= in;
+            whole &= row_whole(row_entry(static_cast<unsigned>(r), in ? k : 0), t);
+            pairs += t % 3 == 2;
+            long_row |= t >= 12;
+        }
+        handled = inside;
+        if (long_row && inside)  // three carries hidden in a long row: a fifth copy
+            for (int r = 0; r < kRows; ++r) whole &= digit_sum(key(r)) == total(r) ? 1u : 0u;
+        return (whole & (pairs == 1 ? 1u : 0u)) != 0;
     }
 
 private:
@@ -133,8 +167,7 @@ private:
     std::uint32_t key(int r) const { return lane(r) & 0xFFFFFF; }
     unsigned total(int r) const { return lane(r) >> 24; }
     // 1 when whole for the total the entry was counted from (bits 9-11 of
-    // the entry are the total mod 3 and the whole bit), else 0; combined
-    // with & so that the four lookups need no branch between them.
+    // the entry are the total mod 3 and the whole bit), else 0.
     static unsigned row_whole(unsigned e, unsigned total) {
         return (e >> rows::kMod3Shift & 7u) == (4u | total % 3) ? 1u : 0u;
     }
@@ -143,57 +176,28 @@ private:
     std::uint64_t rows23_ = 0;
 };
 
-// Only reached once finish() has accepted a hand.
-inline unsigned row_entry(int row, std::uint32_t key) {
-    return row == kHonourRow ? rows::honours(key) : rows::numbered(key);
-}
-
 // ---- Complete hands -------------------------------------------------
 
 // The suit-table check: every row whole, exactly one of them with the pair.
-bool complete(const Hand& h) {
-    unsigned pairs = 0;
-    for (int r = 0; r < kRows; ++r) {
-        if (!rows::whole(h.entry[r])) return false;
-        pairs += h.total[r] % 3 == 2;
-    }
-    return pairs == 1;
-}
-
-inline bool reported_pair(Tilpet t) {
-    return t.color == kHonourRow || t.value == 1 || t.value == 4 || t.value == 7;
-}
+bool complete(const Hand& h) { return (h.whole == kAllRows) & (h.pairs != 0) & at_most_one(h.pairs); }
 
 // The standard-hand search, `jiang` already marked TILE_COLOR_EMPTY. The
-// honours pass by their counts (four alike as a set); each numbered row
-// splits into sets, or, while no pair is taken, into the lowest workable
-// pair and sets. A second pair refuses.
+// honours pass by their counts (four alike as a set; entry 15 refuses, 14
+// has no pair); each numbered row must be whole (an empty one is); the hand
+// holds at most one pair, which goes out when it is an honour or a 2, 5 or
+// 8. Worked out from bits, without a branch on the answer.
 HU_TYPE standard(const Hand& h, Tilpet& jiang) {
     const unsigned n = h.total[0] + h.total[1] + h.total[2] + h.total[3];
-    if (n < 2 || (n - 2) % 3 != 0) return HU_TYPE_NULL;
+    const unsigned honours = rows::pair(h.entry[kHonourRow]);
+    const unsigned pair_rows = (h.pairs & 7u) | (honours < rows::kHonourNoPair ? 8u : 0u);
+    const bool ok = (n % 3 == 2) & (honours != rows::kNoPair) & ((h.whole & 7u) == 7u) & at_most_one(pair_rows);
 
-    bool have_pair = false;
-    Tilpet pair = jiang;
-    if (h.total[kHonourRow] > 0) {
-        const unsigned p = rows::pair(h.entry[kHonourRow]);
-        if (p == rows::kNoPair) return HU_TYPE_NULL;
-        if (p != rows::kHonourNoPair) {
-            have_pair = true;
-            pair = make_tile(kHonourRow, static_cast<int>(p));
-        }
-    }
-    for (int r = 0; r < kHonourRow; ++r) {
-        const unsigned t = h.total[r];
-        if (t == 0) continue;
-        if (t % 3 == 1 || !rows::whole(h.entry[r])) return HU_TYPE_NULL;
-        if (t % 3 == 2) {
-            if (have_pair) return HU_TYPE_NULL;
-            have_pair = true;
-            pair = make_tile(r, static_cast<int>(rows::pair(h.entry[r])));
-        }
-    }
-    if (have_pair && reported_pair(pair)) jiang = pair;
-    return HU_TYPE_NORMAL;
+    const unsigned row = static_cast<unsigned>(__builtin_ctz(pair_rows | 16u)) & 3u;
+    const unsigned value = row == kHonourRow ? honours : rows::pair(h.entry[row]);
+    const bool reported = (pair_rows != 0) & (row == kHonourRow || (0x92u >> value & 1u) != 0);  // 2, 5, 8
+    const Tilpet pair = make_tile(static_cast<int>(row), static_cast<int>(value));
+    jiang = ok && reported ? pair : jiang;
+    return ok ? HU_TYPE_NORMAL : HU_TYPE_NULL;
 }
 
 // Counts the concealed tiles (of a record whose count was accepted) and the
@@ -306,64 +310,146 @@ HU_TYPE ask_standard(const Hand& h, Tilpet& jiang) {
 
 // ---- Ready searches ----------------------------------------------------
 
-// The candidates formed from a tile of value v: values v-1, v, v+1 within
-// 0-8, as bits.
-inline unsigned around(unsigned v) { return (7u << v >> 1) & rows::kWaits; }
-
 // Waits per row, 16 bits a row.
 using Waits = std::uint64_t;
-inline unsigned row_waits(Waits w, int row) { return static_cast<unsigned>(w >> (16 * row)) & rows::kWaits; }
+constexpr Waits kLane = rows::kWaits;
 
-// The tiles that complete `h` plus one tile: a row r can take the tile only
-// when every other row is whole and, the tile added, exactly one row holds
-// the pair. `whole_rows` and `pair_rows` are bit sets of rows.
-Waits waits_of(const unsigned (&entry)[kRows], const unsigned (&total)[kRows]) {
-    unsigned whole_rows = 0, pair_rows = 0;
-    for (int r = 0; r < kRows; ++r) {
-        whole_rows |= rows::whole(entry[r]) ? 1u << r : 0u;
-        pair_rows |= total[r] % 3 == 2 ? 1u << r : 0u;
+// The rows that can take the one tile a hand lacks, by the hand's whole
+// rows and its rows of 1 and 2 mod 3: every other row whole, and, the tile
+// added, exactly one row holding the pair.
+constexpr std::array<unsigned char, 4096> kTakers = [] {
+    std::array<unsigned char, 4096> table{};
+    for (unsigned i = 0; i < 4096; ++i) {
+        const unsigned whole = i & kAllRows, ones = i >> 4 & kAllRows, pairs = i >> 8;
+        unsigned takers = 0;
+        for (unsigned r = 0; r < kRows; ++r) {
+            const unsigned others = kAllRows & ~(1u << r);
+            if ((whole & others) == others && ones4(pairs & others) + (ones >> r & 1u) == 1) takers |= 1u << r;
+        }
+        table[i] = static_cast<unsigned char>(takers);
     }
+    return table;
+}();
+
+// Row sets as masks of their lanes.
+constexpr std::array<Waits, 16> kLanes = [] {
+    std::array<Waits, 16> table{};
+    for (unsigned s = 0; s < 16; ++s)
+        for (unsigned r = 0; r < kRows; ++r)
+            if (s >> r & 1u) table[s] |= kLane << (16 * r);
+    return table;
+}();
+
+// Each of nine bits widened to a four-bit field.
+constexpr std::array<std::uint64_t, 512> kNibbles = [] {
+    std::array<std::uint64_t, 512> table{};
+    for (unsigned b = 0; b < 512; ++b)
+        for (unsigned v = 0; v < 9; ++v)
+            if (b >> v & 1u) table[b] |= 0xFull << (4 * v);
+    return table;
+}();
+
+// Every row's waits, whoever takes the tile.
+inline Waits all_waits(const unsigned (&entry)[kRows]) {
     Waits w = 0;
-    for (int r = 0; r < kRows; ++r) {
-        const unsigned others = 0xFu & ~(1u << r);
-        if ((whole_rows & others) != others) continue;
-        const int pairs = __builtin_popcount(pair_rows & others) + ((total[r] + 1) % 3 == 2);
-        if (pairs == 1) w |= Waits{rows::waits(entry[r])} << (16 * r);
-    }
+    for (int r = 0; r < kRows; ++r) w |= Waits{rows::waits(entry[r])} << (16 * r);
     return w;
 }
 
-// Successes of the candidates formed from `base` (in shift order), listed
-// while the record has room.
-class Recorder {
-public:
-    explicit Recorder(_TingCardData* ting) : ting_(ting) {}
+inline unsigned takers(unsigned whole, unsigned ones, unsigned pairs) {
+    return kTakers[whole | ones << 4 | pairs << 8];
+}
 
-    void candidates(Tilpet base, unsigned found, const Tilpet* discard) {
-        for (; found != 0 && listed_ < kListCapacity; found &= found - 1) {
-            const Tilpet wait = make_tile(base.color, __builtin_ctz(found));
-            ting_->InCard[listed_] = wait;
-            if (discard) ting_->OutCard[listed_] = *discard;
-            ++listed_;
-        }
+// The candidates formed from `base` (values v-1, v, v+1, within 0-8) that
+// are waits, as three bits.
+inline unsigned hits_around(Waits w, Tilpet base) {
+    return static_cast<unsigned>((w >> (16 * base.color)) << 1 >> base.value) & 7u;
+}
+
+// The first 14 successes of a search, listed three candidates at a time
+// through a running count: a candidate that is no success is written where
+// the next one goes, or beyond the list's room, so none needs a test of its
+// own.
+class Listing {
+public:
+    void add(Tilpet base, unsigned hits, std::uint8_t discard) {
+        const unsigned byte = tile_byte(base);
+        put(byte - 0x10u, discard, hits & 1u);
+        put(byte, discard, hits >> 1 & 1u);
+        put(byte + 0x10u, discard, hits >> 2);
     }
-    bool full() const { return listed_ == kListCapacity; }
-    int listed() const { return listed_; }
+    unsigned count() const { return count_; }
+    bool full() const { return count_ >= kListCapacity; }
+
+    // Writes the whole record: the first 14 pairs (the discards only when
+    // `discards`), zeros after them, the counters and the flag.
+    void publish(_TingCardData* ting, int found, bool discards) {
+        const unsigned listed = full() ? kListCapacity : count_;
+        in_[listed] = 0;
+        out_[listed] = 0;
+        std::memcpy(static_cast<void*>(ting->InCard), in_, kListCapacity);
+        std::memcpy(static_cast<void*>(ting->OutCard), out_, kListCapacity);
+        ting->InCardNums = static_cast<unsigned char>(listed);
+        ting->OutCardNums = static_cast<unsigned char>(discards ? listed : 0);
+        ting->TingFlag = found > 0 ? 1 : 0;
+        ting->Reserved = 0;
+    }
 
 private:
-    _TingCardData* ting_;
-    int listed_ = 0;
+    void put(unsigned in, std::uint8_t out, unsigned keep) {
+        const unsigned slot = count_ < kListCapacity ? count_ : kListCapacity;
+        in_[slot] = static_cast<std::uint8_t>(in);
+        out_[slot] = out;
+        count_ += keep;
+    }
+
+    std::uint8_t in_[kListCapacity + 1] = {};
+    std::uint8_t out_[kListCapacity + 1] = {};
+    unsigned count_ = 0;
 };
 
-inline unsigned found_from(Waits w, Tilpet base) { return row_waits(w, base.color) & around(base.value); }
-
-void clear(_TingCardData* ting) { std::memset(static_cast<void*>(ting), 0, sizeof *ting); }
-
-void finish(_TingCardData* ting, int listed, int in_only, int found) {
-    ting->InCardNums = static_cast<unsigned char>(listed);
-    ting->OutCardNums = static_cast<unsigned char>(in_only ? 0 : listed);
-    ting->TingFlag = found > 0 ? 1 : 0;
+// What the plain discard loop reads at the discard's own place i: the
+// discard itself for i == 0, else the last candidate formed from the tile
+// before it, one value up unless that passes 8.
+inline Tilpet latest_at(const Tilpet* hand, int i) {
+    if (i == 0) return hand[0];
+    Tilpet t = hand[i - 1];
+    t.value = static_cast<unsigned char>(t.value + (t.value < 8 ? 1 : 0));
+    return t;
 }
+
+// Whether some discard and some tile can make the 14 tiles complete. The
+// discard and the tile touch at most two rows, so every other row is whole
+// already; when two rows are not, one of them must take a tile.
+bool may_be_ready(const Hand& h) {
+    const unsigned broken = ~h.whole & kAllRows;
+    unsigned waiting = 0;
+    for (int r = 0; r < kRows; ++r) waiting |= (rows::waits(h.entry[r]) != 0 ? 1u : 0u) << r;
+    return ones4(broken) < 2 || (ones4(broken) == 2 && (broken & waiting) != 0);
+}
+
+// The stored tiles' candidates of each value, four bits a value: a tile of
+// value v forms candidates v-1, v and v+1.
+struct Near {
+    std::uint64_t row[kRows] = {};
+
+    explicit Near(const Tilpet* hand, int n) {
+        constexpr std::uint64_t kNine = 0xFFFFFFFFFull;
+        for (int j = 0; j < n; ++j) row[hand[j].color] += 1ull << (4 * hand[j].value);
+        for (std::uint64_t& r : row) r = (r + (r << 4) + (r >> 4)) & kNine;
+    }
+
+    // How many candidates of the stored tiles are waits.
+    unsigned hits(Waits w) const {
+        constexpr std::uint64_t kLow = 0x0F0F0F0F0Full;
+        std::uint64_t bytes = 0;
+        for (int r = 0; r < kRows; ++r) {
+            const std::uint64_t x = row[r] & kNibbles[w >> (16 * r) & kLane];
+            bytes += (x & kLow) + (x >> 4 & kLow);
+        }
+        return static_cast<unsigned>(bytes * 0x0101010101010101ull >> 56);
+    }
+};
 
 }  // namespace
 
@@ -457,83 +543,65 @@ int wait_search(const _UserTilpetData* user, _TingCardData* ting) noexcept {
     Hand h;
     if (!c.finish(h)) return kNotHandled;
 
-    clear(ting);
-    const Waits w = waits_of(h.entry, h.total);
-    Recorder rec(ting);
-    int found = 0;
-    if (w != 0) {
-        for (int i = 0; i < n; ++i) {
-            const Tilpet base = user->HandCard[i];
-            const unsigned hits = found_from(w, base);
-            found += __builtin_popcount(hits);
-            rec.candidates(base, hits, nullptr);
-        }
-    }
-    finish(ting, rec.listed(), 1, found);
+    const Waits w = all_waits(h.entry) & kLanes[takers(h.whole, h.ones, h.pairs)];
+    if (w == 0) return 0;
+    Listing list;
+    for (int i = 0; i < n; ++i) list.add(user->HandCard[i], hits_around(w, user->HandCard[i]), 0);
+    const int found = static_cast<int>(list.count());
+    list.publish(ting, found, false);
     return found;
 }
 
 // The discard search. For discard position i the hand judged is the 14
 // tiles less the discard plus the candidate, so its successes are the waits
-// of those 13 tiles (computed once per distinct discard) met by the
-// candidates of every base: the stored tiles, except at j == i, where the
-// plain loop reads the latest candidate stored there: the discard itself
-// for i == 0, else the last candidate formed from the tile before it, one
-// value up unless that passes 8.
+// of those 13 tiles met by the candidates of every base: the stored tiles,
+// except at j == i, where the plain loop reads the latest candidate stored
+// there (latest_at). The successes of position i are counted from the
+// candidates near each value; the first 14 are listed base by base. A hand
+// that no discard can make ready is answered at once.
 int discard_search(const _UserTilpetData* user, _TingCardData* ting, Tilpet newcard) noexcept {
     const int n = record_count(user);
     if (n < 0) return 0;
     Hand h;
     if (!count_with(user, newcard, h)) return kNotHandled;
+    if (!may_be_ready(h)) return 0;
 
-    clear(ting);
     const Tilpet* hand = user->HandCard;
-
-    // Candidates around each value of each row, counted over the stored
-    // tiles, so that a discard's successes from the unchanged bases are a
-    // sum over its waits.
-    unsigned char near[kRows][16] = {};
-    for (int j = 0; j < n; ++j) {
-        const Tilpet t = hand[j];
-        for (unsigned bits = around(t.value); bits != 0; bits &= bits - 1)
-            ++near[t.color][__builtin_ctz(bits)];
-    }
-
-    Recorder rec(ting);
+    const Near near(hand, n);
+    const Waits every = all_waits(h.entry);
+    Waits waits[kHandCapacity];
+    int hits[kHandCapacity];
     int found = 0;
-    Waits w = 0;
     for (int i = 0; i < n; ++i) {
+        // The 13 tiles left by discard i: its row loses a tile.
         const Tilpet d = hand[i];
-        if (i == 0 || d != hand[i - 1]) {
-            unsigned entry[kRows], total[kRows];
-            for (int r = 0; r < kRows; ++r) {
-                entry[r] = h.entry[r];
-                total[r] = h.total[r];
-            }
-            entry[d.color] = row_entry(d.color, h.key[d.color] - kPow5[d.value]);
-            --total[d.color];
-            w = waits_of(entry, total);
-        }
-        if (w == 0) continue;
+        const unsigned a = d.color, bit = 1u << a;
+        const unsigned e = row_entry(a, h.key[a] - kPow5[d.value]);
+        const unsigned m = (h.total[a] + 2) % 3;
+        const unsigned whole = (h.whole & ~bit) | (rows::whole(e) ? bit : 0u);
+        const unsigned ones = (h.ones & ~bit) | (m == 1 ? bit : 0u);
+        const unsigned pairs = (h.pairs & ~bit) | (m == 2 ? bit : 0u);
+        const Waits own = kLane << (16 * a);
+        const Waits w = ((every & ~own) | Waits{rows::waits(e)} << (16 * a)) & kLanes[takers(whole, ones, pairs)];
 
-        Tilpet latest = d;
-        if (i > 0) {
-            latest = hand[i - 1];
-            if (latest.value < 8) latest.value = static_cast<unsigned char>(latest.value + 1);
-        }
-        int hits = __builtin_popcount(found_from(w, latest)) - __builtin_popcount(found_from(w, d));
-        for (int r = 0; r < kRows; ++r)
-            for (unsigned bits = row_waits(w, r); bits != 0; bits &= bits - 1)
-                hits += near[r][__builtin_ctz(bits)];
-        found += hits;
+        const Tilpet latest = latest_at(hand, i);
+        hits[i] = static_cast<int>(near.hits(w) - ones3(hits_around(w, d)) + ones3(hits_around(w, latest)));
+        waits[i] = w;
+        found += hits[i];
+    }
+    if (found == 0) return 0;
 
-        if (rec.full() || hits == 0) continue;
-        for (int j = 0; j < n && !rec.full(); ++j) {
+    Listing list;
+    for (int i = 0; i < n && !list.full(); ++i) {
+        if (hits[i] == 0) continue;
+        const Tilpet d = hand[i];
+        const Tilpet latest = latest_at(hand, i);
+        for (int j = 0; j < n && !list.full(); ++j) {
             const Tilpet base = j == i ? latest : hand[j];
-            rec.candidates(base, found_from(w, base), &d);
+            list.add(base, hits_around(waits[i], base), tile_byte(d));
         }
     }
-    finish(ting, rec.listed(), 0, found);
+    list.publish(ting, found, true);
     return found;
 }
 

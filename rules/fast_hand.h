@@ -29,8 +29,9 @@ int hu_type(const _UserTilpetData* user, Tilpet newcard) noexcept;
 int hu_type_list(const _UserTilpetData* user, Tilpet newcard, HU_TYPE* typelist, Tilpet& jiang) noexcept;
 int hu_type_dorvan(const _UserTilpetData* user, Tilpet newcard, HU_TYPE* typelist, Tilpet& jiang) noexcept;
 
-// The ready searches: the number of successes, the record filled as the
-// plain loops fill it (the hand itself is never written).
+// The ready searches on a record the caller has cleared: the number of
+// successes, the record filled as the plain loops fill it (the hand itself
+// is never written). A search that finds nothing leaves the record as it is.
 int wait_search(const _UserTilpetData* user, _TingCardData* ting) noexcept;
 int discard_search(const _UserTilpetData* user, _TingCardData* ting, Tilpet newcard) noexcept;
 

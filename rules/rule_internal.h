@@ -37,6 +37,12 @@ inline Tilpet make_tile(int color, int value) noexcept {
     return t;
 }
 
+// A face: a numbered tile of value 0-8 (colors 0-2) or an honour of value
+// 0-6 (color 3). Anything else is a flower, a marker or a stray byte.
+constexpr bool is_face(int color, int value) noexcept {
+    return color < 3 ? value <= 8 : color == 3 && value <= 6;
+}
+
 // Sort key: color first, then value. Markers (colors 5 and 10) sort last.
 inline int sort_key(Tilpet t) noexcept { return t.color << 4 | t.value; }
 
