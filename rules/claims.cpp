@@ -1,5 +1,5 @@
 // Claim checks around a discard or a draw, and recording a new meld.
-#include "face_copies.h"
+#include "fast_copies.h"
 #include "fast_hand.h"
 #include "rule_internal.h"
 
@@ -151,14 +151,15 @@ int CMJRule::IsCanGang(Tilpet* card, int nums, Tilpet tile) {
 // entries with each concealed tile.
 //
 // For a drawn tile and a hand of faces, the copies of the drawn tile and the
-// four alike are counted together (face_copies.h).
+// four alike are counted together (fast_copies.h).
 GANG_TYPE CMJRule::IsCanGang(_UserTilpetData* user, Tilpet card, int flag, Tilpet* gangcard) {
     int n = record_count(user);
     if (n < 0) return GANG_TYPE_NULL;
     int same = 0;
     int four = -1;  // not counted yet
-    if (flag == 0 || !fast::copies(user->HandCard, n, card, same, four))
-        same = holds(user->HandCard, n, card, 3) ? 3 : 0;
+    bool counted = false;
+    if constexpr (kFastPaths) counted = flag != 0 && fast::copies(user->HandCard, n, card, same, four);
+    if (!counted) same = holds(user->HandCard, n, card, 3) ? 3 : 0;
     if (same >= 3) {
         *gangcard = card;
         return flag == 0 ? GANG_TYPE_DISCARD : GANG_TYPE_DRAWN;

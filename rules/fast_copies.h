@@ -2,8 +2,8 @@
 // for the four-argument IsCanGang, which asks how many tiles equal the drawn
 // one and which tile is held four times. Not installed; inline, so that the
 // claim check pays no call.
-#ifndef TILPET_FACE_COPIES_H
-#define TILPET_FACE_COPIES_H
+#ifndef TILPET_FAST_COPIES_H
+#define TILPET_FAST_COPIES_H
 
 #include "rule_internal.h"
 
@@ -90,4 +90,4 @@ inline bool copies(const Tilpet* hand, int n, Tilpet card, int& same, int& four)
 
 }  // namespace tilpet::fast
 
-#endif  // TILPET_FACE_COPIES_H
+#endif  // TILPET_FAST_COPIES_H
