@@ -1,8 +1,9 @@
-// Tile efficiency: win when possible, otherwise discard toward a ready hand.
+// Tile efficiency, from the complete answers: win when possible; claim only
+// what brings the hand nearer to ready; discard to the lowest distance and
+// then the most unseen useful draws; declare a kong that keeps the distance.
 #include "efficiency.h"
 
 #include <cstdlib>
-#include <cstring>
 
 namespace tilpet {
 namespace game {
@@ -14,35 +15,99 @@ const Action* find(const Action* legal, int count, ActionKind kind) {
     return nullptr;
 }
 
-// The record left when `t` is discarded from the concealed tiles and the
-// drawn tile.
-_UserTilpetData after_discard(CMJRule& rule, const Observation& obs, Tilpet t) {
-    _UserTilpetData rec = obs.record;
-    if (obs.has_drawn && obs.drawn == t) return rec;
-    rule.IsTakeOutCard(&rec, &t, 1);
-    if (obs.has_drawn) {
-        rec.HandCard[rec.HandCardNums++] = obs.drawn;
-        rule.SortingTilpets(&rec);
-    }
-    return rec;
+// The table's wins are the rule object's list forms, which know neither
+// thirteen orphans nor the knitted hand.
+Rules rules_of(RuleSet r) {
+    return r == RuleSet::Dorvan ? Rules::dorvan() : Rules{tilpet::RuleSet::standard, false, false};
 }
 
-// How little a tile helps the hand: lone honours first, then numbered tiles
-// with no neighbours, terminals a little before middle tiles.
-int isolation(const Observation& obs, Tilpet t) {
-    int copies = 0, near1 = 0, near2 = 0;
-    auto count = [&](Tilpet o) {
-        if (o.color != t.color) return;
-        const int d = std::abs(static_cast<int>(o.value) - static_cast<int>(t.value));
-        copies += d == 0;
-        near1 += d == 1;
-        near2 += d == 2;
+Hand hand_of(const _UserTilpetData& record, bool has_drawn, Tilpet drawn) {
+    Hand h;
+    hand_from_record(record, h);
+    if (has_drawn) h.add(drawn);
+    return h;
+}
+
+// Tiles the seat sees outside its own hand and melds: every open discard,
+// the others' melds (a concealed kong shows no tile) and a kong's tile on
+// offer.
+void visible_tiles(const Observation& obs, FaceCounts& out) {
+    out.fill(0);
+    auto see = [&](Tilpet t) {
+        const int f = face_of(t);
+        if (f >= 0) out[static_cast<std::size_t>(f)]++;
     };
-    for (int i = 0; i < obs.record.HandCardNums; ++i) count(obs.record.HandCard[i]);
-    if (obs.has_drawn) count(obs.drawn);
-    if (t.color >= 3) return 100 - 40 * (copies - 1);
-    const int terminal = (t.value == 0 || t.value == 8) ? 6 : 0;
-    return 60 - 25 * (copies - 1) - 15 * near1 - 8 * near2 + terminal;
+    for (Seat v = 0; v < kSeats; ++v) {
+        const SeatView& sv = obs.seats[v];
+        for (int i = 0; i < sv.discard_count; ++i)
+            if (!sv.claimed[i]) see(sv.discards[i]);
+        if (v == obs.seat) continue;
+        for (int m = 0; m < sv.meld_count; ++m)
+            for (int i = 0; i < sv.melds[m].count; ++i) see(sv.melds[m].tiles[i]);
+    }
+    if (obs.offer && obs.robbing) see(obs.offered);
+}
+
+// Among equals, let go of the tile with the fewest neighbours: lone honours
+// first, then terminals.
+int isolation(const Hand& h, int face) {
+    if (face >= kHonourFace) return 100 - 40 * (h.count(face) - 1);
+    const int value = face % 9;
+    int near = 0;
+    for (int d = -2; d <= 2; ++d) {
+        const int v = value + d;
+        if (d == 0 || v < 0 || v > 8) continue;
+        near += h.count(face + d) * (std::abs(d) == 1 ? 15 : 8);
+    }
+    const int terminal = (value == 0 || value == 8) ? 6 : 0;
+    return 60 - 25 * (h.count(face) - 1) - near + terminal;
+}
+
+// A hand that leans to one suit chases one suit only: at least 10 of its
+// tiles (melds counted) in one numbered suit and every meld of that suit.
+// Returns that suit, or -1.
+int flush_suit(const Observation& obs) {
+    int count[4] = {};
+    const _UserTilpetData& rec = obs.record;
+    for (int i = 0; i < rec.HandCardNums; ++i) count[rec.HandCard[i].color & 3]++;
+    if (obs.has_drawn) count[obs.drawn.color & 3]++;
+    int suit = 0;
+    for (int c = 1; c < 3; ++c)
+        if (count[c] > count[suit]) suit = c;
+    int total = count[suit];
+    for (int k = 0; k < 4; ++k) {
+        if (rec.ShowType[k] == SHOW_TYPE_NULL) continue;
+        if (rec.ShowCard[k][0].color != suit) return -1;
+        total += 3;
+    }
+    return total >= 10 ? suit : -1;
+}
+
+// The record after a claim of the offered tile with `a`, the claimed tiles
+// out of the hand and the meld recorded.
+_UserTilpetData after_claim(CMJRule& rule, const _UserTilpetData& rec, const Action& a) {
+    _UserTilpetData out = rec;
+    const Tilpet t = a.tile;
+    unsigned char entry = 0;
+    if (a.kind == ActionKind::Chow) {
+        Tilpet low = t;
+        low.value = static_cast<unsigned char>(t.value - (a.shape == ChowShape::Low ? 0 : a.shape == ChowShape::Middle ? 1 : 2));
+        Tilpet list[2];
+        int n = 0;
+        for (int i = 0; i < 3; ++i) {
+            Tilpet x = low;
+            x.value = static_cast<unsigned char>(low.value + i);
+            if (x != t) list[n++] = x;
+        }
+        rule.IsTakeOutCard(&out, list, 2);
+        rule.SetShowCard(&out, SHOW_TYPE_CHI, low, &entry);
+        return out;
+    }
+    Tilpet list[3] = {t, t, t};
+    const bool kong = a.kind == ActionKind::Kong;
+    rule.IsTakeOutCard(&out, list, kong ? 3 : 2);
+    rule.SetShowCard(&out, kong ? SHOW_TYPE_GANG : SHOW_TYPE_PENG, t, &entry);
+    return out;
 }
 
 }  // namespace
@@ -50,33 +115,107 @@ int isolation(const Observation& obs, Tilpet t) {
 Action EfficiencyChooser::choose(const Observation& obs, const Action* legal, int count) {
     if (const Action* a = find(legal, count, ActionKind::SelfDrawnWin)) return *a;
     if (const Action* a = find(legal, count, ActionKind::ClaimWin)) return *a;
-    if (obs.phase == Phase::Claim) {
-        const Action* pass = find(legal, count, ActionKind::Pass);
-        return pass ? *pass : legal[0];
-    }
-    return discard(obs, legal, count);
+    m_rules = rules_of(obs.rules);
+    visible_tiles(obs, m_visible);
+    if (obs.phase == Phase::Claim) return claim(obs, legal, count);
+
+    const Hand hand = hand_of(obs.record, obs.has_drawn, obs.drawn);
+    const Discard d = best_discard(hand, flush_suit(obs), legal, count);
+    for (ActionKind k : {ActionKind::ConcealedKong, ActionKind::AddedKong})
+        if (const Action* kong = find(legal, count, k))
+            if (kong_keeps_distance(obs, *kong, d.distance)) return *kong;
+    return d.action ? *d.action : legal[count - 1];
 }
 
-// The discard that leaves the most waits the rule object counts, or else
-// the most isolated tile.
-Action EfficiencyChooser::discard(const Observation& obs, const Action* legal, int count) {
-    const Action* best = nullptr;
-    int best_waits = 0;
-    int best_score = -1000;
+// The lowest distance first; then the most unseen useful draws; then the
+// most isolated tile. One discard_choices call answers every discard. A
+// hand chasing one suit lets go of its other tiles first.
+EfficiencyChooser::Discard EfficiencyChooser::best_discard(const Hand& hand, int flush, const Action* legal,
+                                                           int count) {
+    const DiscardChoices choices = discard_choices(hand, m_rules, m_visible);
+    Discard best;
+    int best_isolation = -1000;
     for (int i = 0; i < count; ++i) {
         if (legal[i].kind != ActionKind::Discard) continue;
-        _UserTilpetData rec = after_discard(m_rule, obs, legal[i].tile);
-        _TingCardData ting;
-        std::memset(static_cast<void*>(&ting), 0, sizeof ting);
-        const int waits = m_rule.CheckTingCard(&rec, &ting);
-        const int score = isolation(obs, legal[i].tile);
-        if (waits > best_waits || (waits == best_waits && best_waits == 0 && score > best_score)) {
-            best = &legal[i];
-            best_waits = waits;
-            best_score = score;
+        const int face = face_of(legal[i].tile);
+        const DiscardChoice* c = nullptr;
+        for (const DiscardChoice& x : choices)
+            if (x.face == face) c = &x;
+        if (!c) continue;
+        const int iso = isolation(hand, face);
+        const bool off_suit = flush >= 0 && legal[i].tile.color != flush;
+        if (flush >= 0 && off_suit != best.off_suit) {
+            if (!off_suit) continue;
+            best = Discard{&legal[i], c->distance, c->unseen, true};
+            best_isolation = iso;
+            continue;
+        }
+        const bool better = c->distance < best.distance ||
+                            (c->distance == best.distance &&
+                             (c->unseen > best.unseen || (c->unseen == best.unseen && iso > best_isolation)));
+        if (better) {
+            best.action = &legal[i];
+            best.distance = c->distance;
+            best.unseen = c->unseen;
+            best.off_suit = off_suit;
+            best_isolation = iso;
         }
     }
-    return best ? *best : legal[0];
+    return best;
+}
+
+// A pung or chow is taken when the hand it leaves is nearer to ready than
+// the hand now; a kong when it is no farther (its replacement tile comes
+// free) and no nearer pung or chow is on offer.
+Action EfficiencyChooser::claim(const Observation& obs, const Action* legal, int count) {
+    const int now = shanten(hand_of(obs.record, false, Tilpet{}), m_rules).minimum;
+    const int flush = flush_suit(obs);
+    const Action* meld = nullptr;
+    const Action* kong = nullptr;
+    int meld_distance = now, kong_distance = now + 1;
+    for (int i = 0; i < count; ++i) {
+        const ActionKind k = legal[i].kind;
+        if (k != ActionKind::Pung && k != ActionKind::Kong && k != ActionKind::Chow) continue;
+        if (flush >= 0 && legal[i].tile.color != flush) continue;
+        const _UserTilpetData rec = after_claim(m_rule, obs.record, legal[i]);
+        const int d = shanten(hand_of(rec, false, Tilpet{}), m_rules).minimum;
+        if (k == ActionKind::Kong) {
+            kong = &legal[i];
+            kong_distance = d;
+        } else if (d < meld_distance) {
+            meld = &legal[i];
+            meld_distance = d;
+        }
+    }
+    if (kong && kong_distance <= now && (!meld || kong_distance <= meld_distance)) return *kong;
+    if (meld) return *meld;
+    const Action* pass = find(legal, count, ActionKind::Pass);
+    return pass ? *pass : legal[count - 1];
+}
+
+// The distance of the hand a kong leaves (it then draws a replacement),
+// against the distance after the best discard.
+bool EfficiencyChooser::kong_keeps_distance(const Observation& obs, const Action& kong, int distance) {
+    _UserTilpetData rec = obs.record;
+    const Tilpet t = kong.tile;
+    const bool drawn_is_kong = obs.has_drawn && obs.drawn == t;
+    if (kong.kind == ActionKind::ConcealedKong) {
+        Tilpet list[4] = {t, t, t, t};
+        m_rule.IsTakeOutCard(&rec, list, drawn_is_kong ? 3 : 4);
+        unsigned char entry = 0;
+        m_rule.SetShowCard(&rec, SHOW_TYPE_ANGANG, t, &entry);
+    } else {
+        Tilpet one = t;
+        if (!drawn_is_kong) m_rule.IsTakeOutCard(&rec, &one, 1);
+        for (int k = 0; k < 4; ++k)
+            if (rec.ShowType[k] == SHOW_TYPE_PENG && rec.ShowCard[k][0] == t) {
+                rec.ShowType[k] = SHOW_TYPE_GANG;
+                rec.ShowCard[k][3] = t;
+                rec.ShowCardNums[k] = 4;
+            }
+    }
+    const Hand after = hand_of(rec, obs.has_drawn && !drawn_is_kong, obs.drawn);
+    return shanten(after, m_rules).minimum <= distance;
 }
 
 }  // namespace game

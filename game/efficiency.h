@@ -3,6 +3,7 @@
 #ifndef TILPET_GAME_EFFICIENCY_H
 #define TILPET_GAME_EFFICIENCY_H
 
+#include <tilpet/answers.h>
 #include <tilpet/game.h>
 
 namespace tilpet {
@@ -13,7 +14,19 @@ public:
     Action choose(const Observation& obs, const Action* legal, int count);
 
 private:
-    Action discard(const Observation& obs, const Action* legal, int count);
+    struct Discard {
+        const Action* action = nullptr;
+        int distance = Distance::kUnreachable;
+        int unseen = -1;
+        bool off_suit = false;  // outside the suit a one-suit hand chases
+    };
+
+    Discard best_discard(const Hand& hand, int flush, const Action* legal, int count);
+    Action claim(const Observation& obs, const Action* legal, int count);
+    bool kong_keeps_distance(const Observation& obs, const Action& kong, int distance);
+
+    Rules m_rules;
+    FaceCounts m_visible{};
     CMJRule m_rule;
 };
 

@@ -23,12 +23,17 @@ namespace {
 
 using namespace tilpet::game;
 
-constexpr int kHands = engine_test::kFull ? 1500 : 120;
+// Hands per configuration: the random bots' hands run long and touch every
+// rule; the efficiency bots' hands end in wins of every kind but cost more
+// to decide.
+constexpr int kRandomHands = engine_test::kFull ? 600 : 40;
+constexpr int kEfficiencyHands = engine_test::kFull ? 80 : 8;
 
 struct Config {
     const char* name;
     TableOptions options;
     const char* bots[kSeats];
+    int hands;
 };
 
 TableOptions make_options(bool honours, bool flowers, RuleSet rules, Seat dealer) {
@@ -41,12 +46,12 @@ TableOptions make_options(bool honours, bool flowers, RuleSet rules, Seat dealer
 }
 
 const Config kConfigs[] = {
-    {"standard, honours", make_options(true, false, RuleSet::Standard, 0), {"random", "random", "random", "random"}},
+    {"standard, honours", make_options(true, false, RuleSet::Standard, 0), {"random", "random", "random", "random"}, kRandomHands},
     {"standard, efficiency", make_options(true, false, RuleSet::Standard, 1),
-     {"efficiency", "efficiency", "random", "efficiency"}},
-    {"dorvan, flowers", make_options(true, true, RuleSet::Dorvan, 2), {"efficiency", "random", "efficiency", "random"}},
+     {"efficiency", "efficiency", "random", "efficiency"}, kEfficiencyHands},
+    {"dorvan, flowers", make_options(true, true, RuleSet::Dorvan, 2), {"efficiency", "random", "efficiency", "random"}, kEfficiencyHands},
     {"no honours, flowers", make_options(false, true, RuleSet::Standard, 3),
-     {"random", "efficiency", "efficiency", "efficiency"}},
+     {"random", "efficiency", "efficiency", "efficiency"}, kEfficiencyHands},
 };
 
 unsigned byte_of(Tilpet t) { return static_cast<unsigned>(t.value) << 4 | t.color; }
@@ -271,7 +276,7 @@ TEST(table_invariants, hold_at_every_step_of_many_seeded_hands) {
     Table t;
     for (const Config& c : kConfigs) {
         SCOPED_TRACE(c.name);
-        for (int h = 0; h < kHands / 4; ++h) {
+        for (int h = 0; h < c.hands; ++h) {
             play_checked(c, 1000 + static_cast<std::uint64_t>(h), t);
             if (HasFailure()) return;
         }
