@@ -23,30 +23,28 @@ Action action(ActionKind k, const char* tile, ChowShape shape = ChowShape::None)
     return a;
 }
 
-Observation claim_of(const char* concealed, const char* offered) {
+// A seat's observation with its concealed tiles and either a drawn tile
+// (a turn) or a tile on offer (a claim).
+Observation observation_of(Phase phase, const char* concealed, const char* tile) {
     Observation o;
     o.seat = 0;
     o.to_act = 0;
-    o.phase = Phase::Claim;
+    o.phase = phase;
     o.record = th::record(concealed);
-    o.offer = true;
-    o.offered = th::tile(offered);
-    o.offered_by = 3;
     o.wall_left = 40;
+    const bool turn = phase == Phase::Turn;
+    o.has_drawn = turn;
+    o.drawn = turn ? th::tile(tile) : Tilpet{};
+    o.offer = !turn;
+    o.offered = turn ? Tilpet{} : th::tile(tile);
+    o.offered_by = turn ? kNoSeat : 3;
     return o;
 }
 
-Observation turn_of(const char* concealed, const char* drawn) {
-    Observation o;
-    o.seat = 0;
-    o.to_act = 0;
-    o.phase = Phase::Turn;
-    o.record = th::record(concealed);
-    o.has_drawn = true;
-    o.drawn = th::tile(drawn);
-    o.wall_left = 40;
-    return o;
+Observation claim_of(const char* concealed, const char* offered) {
+    return observation_of(Phase::Claim, concealed, offered);
 }
+Observation turn_of(const char* concealed, const char* drawn) { return observation_of(Phase::Turn, concealed, drawn); }
 
 struct ChoiceCase {
     const char* name;
