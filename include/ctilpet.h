@@ -38,27 +38,21 @@
 //
 // Examples: the 3 of color 1 is 0x21; the honour of value 6 is 0x63.
 // Tiles compare equal when both fields are equal, i.e. when the bytes are.
-struct Tilpet {
+//
+// The record is an aggregate (Tilpet{color, value} in every C++ standard)
+// and trivially copyable. Its assignment Tilpet::operator=, which copies
+// both fields, is the implicit one; the export attribute on the struct makes
+// the library carry and export an out-of-line copy of it.
+struct TILPET_RULES_API Tilpet {
     unsigned char color : 4;
     unsigned char value : 4;
-
-    Tilpet() = default;
-    constexpr Tilpet(const Tilpet&) = default;
-
-    // Copies one tile, both fields. Exported; defined inline so that tile
-    // copies cost nothing inside or outside the library.
-    TILPET_RULES_API Tilpet& operator=(const Tilpet& other) noexcept {
-        color = other.color;
-        value = other.value;
-        return *this;
-    }
 };
 static_assert(sizeof(Tilpet) == 1, "a tile is one byte");
 
-inline bool operator==(Tilpet a, Tilpet b) noexcept {
+constexpr bool operator==(Tilpet a, Tilpet b) noexcept {
     return a.color == b.color && a.value == b.value;
 }
-inline bool operator!=(Tilpet a, Tilpet b) noexcept { return !(a == b); }
+constexpr bool operator!=(Tilpet a, Tilpet b) noexcept { return !(a == b); }
 
 // Marker colors: tiles that stand for "no tile".
 // TILE_COLOR_EMPTY as the new tile of the standard-hand search means the

@@ -10,7 +10,7 @@
 // the wall builder's assertions reach the platform's log sink.
 [[gnu::weak]] void ZAssertReport(const char* expr, const char* file, int line);
 
-// Tilpet::operator= is defined inline in the header; taking its address here
+// Tilpet::operator= is the implicit, inline one; taking its address here
 // makes the library carry (and export) an out-of-line copy as well.
 [[gnu::used]] static Tilpet& (Tilpet::*const kExportedTileAssign)(const Tilpet&) noexcept =
     &Tilpet::operator=;
