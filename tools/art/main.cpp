@@ -1,9 +1,11 @@
 // tilpet_art: draws the four tile sprite sheets into a resource pack.
 //
-//   tilpet_art <pack directory> [font file]
+//   tilpet_art [--zip ARCHIVE] <pack directory> [font file]
 //
-// writes <pack directory>/Common/Card/<sheet>.png for the four sheets. The
-// colour key (magenta, 0xFF00FF) fills every pixel that is not a tile.
+// writes <pack directory>/Common/Card/<sheet>.png for the four sheets and,
+// with --zip, the same tree as a .zip archive. The colour key (magenta,
+// 0xFF00FF) fills every pixel that is not a tile.
+#include "archive.h"
 #include "bodies.h"
 #include "faces.h"
 #include "raster.h"
@@ -12,6 +14,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -111,8 +114,16 @@ Sheet small_across_sheet(art::Fonts& fonts) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: tilpet_art <pack directory> [font file]\n");
+    std::string zip;
+    std::vector<const char*> args;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--zip") == 0 && i + 1 < argc)
+            zip = argv[++i];
+        else
+            args.push_back(argv[i]);
+    }
+    if (args.empty() || args.size() > 2) {
+        std::fprintf(stderr, "usage: tilpet_art [--zip ARCHIVE] <pack directory> [font file]\n");
         return 2;
     }
     if (TTF_Init() != 0) {
@@ -123,13 +134,14 @@ int main(int argc, char** argv) {
     {
         art::Fonts fonts;
         std::vector<std::string> files;
-        if (argc == 3 && *argv[2]) files.push_back(argv[2]);
+        if (args.size() == 2 && *args[1]) files.push_back(args[1]);
         files.insert(files.end(), std::begin(kFontFiles), std::end(kFontFiles));
         if (!fonts.open(files, kFontFace))
             std::fprintf(stderr,
                          "tilpet_art: warning: no CJK font found; faces use a plain bitmap font\n");
 
-        std::filesystem::path dir = std::filesystem::u8path(argv[1]) / "Common" / "Card";
+        const std::filesystem::path pack = std::filesystem::u8path(args[0]);
+        const std::filesystem::path dir = pack / "Common" / "Card";
         std::error_code error;
         std::filesystem::create_directories(dir, error);
         if (error) {
@@ -147,9 +159,18 @@ int main(int argc, char** argv) {
                 {"小牌竖28-40.png", small_upright_sheet},
                 {"小牌横37-29.png", small_across_sheet},
             };
-            for (const auto& sheet : sheets)
+            std::vector<std::string> entries;
+            for (const auto& sheet : sheets) {
                 if (!sheet.draw(fonts).save_png((dir / std::filesystem::u8path(sheet.name)).string()))
                     status = 1;
+                entries.push_back(std::string("Common/Card/") + sheet.name);
+            }
+            std::string zip_error;
+            if (status == 0 && !zip.empty() &&
+                !art::write_zip(std::filesystem::u8path(zip), pack, entries, zip_error)) {
+                std::fprintf(stderr, "tilpet_art: cannot write %s: %s\n", zip.c_str(), zip_error.c_str());
+                status = 1;
+            }
         }
     }
     TTF_Quit();
