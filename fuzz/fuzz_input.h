@@ -29,7 +29,7 @@ public:
 
     void bytes(void* out, std::size_t n) {
         auto* dst = static_cast<std::uint8_t*>(out);
-        for (std::size_t i = 0; i < n; ++i) dst[i] = byte();
+        while (n-- > 0) *dst++ = byte();
     }
 
     // A count in [lo, hi] from one byte, or now and then one of the values
