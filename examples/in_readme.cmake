@@ -1,0 +1,17 @@
+# Fails unless README (-DREADME=...) shows EXAMPLE (-DEXAMPLE=...) whole as
+# an indented code block.
+file(READ ${README} readme)
+file(STRINGS ${EXAMPLE} lines)
+set(block "")
+foreach(line IN LISTS lines)
+  if(line STREQUAL "")
+    string(APPEND block "\n")
+  else()
+    string(APPEND block "    ${line}\n")
+  endif()
+endforeach()
+string(FIND "${readme}" "${block}" at)
+if(at EQUAL -1)
+  get_filename_component(name ${EXAMPLE} NAME)
+  message(FATAL_ERROR "README.md does not show examples/${name} as written (indented by four spaces)")
+endif()
