@@ -33,3 +33,17 @@ foreach(pc tilpet tilpet_rules)
   configure_file(cmake/${pc}.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc @ONLY)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endforeach()
+
+# Installed, each library finds the others beside it (tilpet_setup_library
+# gives the project's libraries the same run path) and the command finds
+# them through its own (set in cli/), so nothing needs LD_LIBRARY_PATH.
+set_target_properties(tilpet_platform PROPERTIES INSTALL_RPATH "$ORIGIN")
+
+# The rest of the product: the command, its tile pack and its man page.
+if(TARGET tilpet_cli)
+  install(TARGETS tilpet_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_BINARY_DIR}/cli/tilpet.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+if(TARGET tilpet_pack)
+  install(FILES ${PROJECT_BINARY_DIR}/pack.zip DESTINATION ${CMAKE_INSTALL_DATADIR}/tilpet)
+endif()

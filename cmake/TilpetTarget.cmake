@@ -1,5 +1,6 @@
-# Gives a library target its include directories, version, SOVERSION and
-# warning flags. `define` is set while the library itself is compiled.
+# Gives a library target its include directories, version, SOVERSION,
+# installed run path (the libraries beside it) and warning flags. `define`
+# is set while the library itself is compiled.
 # Public headers: include/ctilpet.h and include/cmjrule.h are included as
 # <ctilpet.h>, include/tilpet/<name>.h as <tilpet/<name>.h>; installed, all
 # of them lie in ${includedir}/tilpet.
@@ -20,6 +21,7 @@ function(tilpet_setup_library target define)
     VERSION ${PROJECT_VERSION}
     SOVERSION ${PROJECT_VERSION_MAJOR}
     VISIBILITY_INLINES_HIDDEN OFF
-    LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+    LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}
+    INSTALL_RPATH "$ORIGIN")
   tilpet_warnings(${target})
 endfunction()
