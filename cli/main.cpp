@@ -5,19 +5,21 @@
 // unwritable file), 2 a usage or notation error.
 #include "judge.h"
 #include "notation.h"
+#include "pack_path.h"
 #include "selfplay.h"
 #include "table.h"
 #include "wall.h"
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 
 namespace {
-
-// The pack the art generator writes at build time (set by the build).
-constexpr const char* kDefaultPack = TILPET_DEFAULT_PACK;
 
 using cli::kExitOk;
 using cli::kExitRuntime;
@@ -65,6 +67,65 @@ int run_deal(const DealArgs& a) {
     return kExitOk;
 }
 
+// ---- Option checks: each refusal says in one short line what was expected.
+
+// A user's text as quoted in a message, cut to a readable length.
+std::string cut_quote(const std::string& text) {
+    constexpr std::size_t kShown = 40;
+    if (text.size() <= kShown) return "\"" + text + "\"";
+    return "\"" + text.substr(0, kShown) + "...\" (" + std::to_string(text.size()) + " characters)";
+}
+
+// Whole decimal numbers from `lo` to `hi`; `what` names the validator.
+CLI::Validator whole_number(long long lo, long long hi, const std::string& what) {
+    const bool open_ended = hi == INT_MAX || hi == LONG_MAX;  // the most the option type holds
+    const std::string range = open_ended ? std::to_string(lo) + " or more"
+                                         : "from " + std::to_string(lo) + " to " + std::to_string(hi);
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            const std::string expected = "expected a whole number " + range + ", got ";
+            if (text.empty()) return expected + "nothing";
+            bool digits = true;
+            for (std::size_t i = 0; i < text.size(); ++i)
+                digits = digits && (std::isdigit(static_cast<unsigned char>(text[i])) || (i == 0 && text[i] == '-'));
+            errno = 0;
+            char* end = nullptr;
+            const long long v = digits ? std::strtoll(text.c_str(), &end, 10) : 0;
+            if (!digits || errno == ERANGE || !end || *end || v < lo || v > hi) return expected + cut_quote(text);
+            return "";
+        },
+        range, what);
+}
+
+// A PNG file name: not empty, ending in .png (any case).
+CLI::Validator png_name() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (text.empty()) return "expected a file name ending in .png, got an empty name";
+            std::string tail = text.size() >= 4 ? text.substr(text.size() - 4) : text;
+            for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (tail != ".png" || text.size() == 4)
+                return "expected a file name ending in .png (only PNG is written), got " + cut_quote(text);
+            return "";
+        },
+        "FILE.png", "png name");
+}
+
+// Names the commands when the first word is none of them, where CLI11
+// would only say that one is required.
+bool unknown_command(const CLI::App& app, int argc, char** argv) {
+    if (argc < 2 || argv[1][0] == '-') return false;
+    const std::string word = argv[1];
+    std::string names;
+    for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
+        if (sub->check_name(word)) return false;
+        names += (names.empty() ? "" : ", ") + sub->get_name();
+    }
+    std::cerr << "tilpet: unknown command " << cut_quote(word) << "; the commands are " << names
+              << " (see tilpet --help)\n";
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,8 +133,15 @@ int main(int argc, char** argv) {
                  "with the tilpet library.\n"
                  "Tiles: digits then a suit letter, m p s = colors 0 1 2 (ranks 1-9), z = honours 1-7, "
                  "f = flowers 1-8, e.g. 123m456p789s11z.\n"
-                 "Exit codes: 0 ok, 1 runtime failure, 2 usage or notation error."};
+                 "Exit codes: 0 ok, 1 runtime failure, 2 usage or notation error.",
+                 "tilpet"};
+    app.footer(std::string("Resource pack (table): --pack, else the environment variable ") + cli::kPackVariable +
+               ", else the pack installed with the command (share/tilpet/pack.zip beside its bin/), else the "
+               "pack of the build tree it was built in.");
     app.require_subcommand(1);
+    app.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return "tilpet: " + std::string(e.what()) + " (see tilpet --help)\n";
+    });
     app.set_version_flag("--version", "tilpet 0.1.0");
 
     JudgeArgs judge;
@@ -90,26 +158,31 @@ int main(int argc, char** argv) {
     CLI::App* deal_cmd = app.add_subcommand("deal", "A wall shuffled by ShuffleTilpet, in notation");
     deal_cmd->add_flag("--honours", deal.honours, "Include the honours (136 tiles)");
     deal_cmd->add_flag("--flowers", deal.flowers, "Include the flowers (140, or 168 with honours)");
-    deal_cmd->add_option("--seed", deal.seed, "Fix the wall: same seed, same wall");
+    const CLI::Validator seed_check = whole_number(0, UINT32_MAX, "a seed");
+    deal_cmd->add_option("--seed", deal.seed, "Fix the wall: same seed, same wall")->check(seed_check);
     deal_cmd->add_flag("--json", deal.json, "Print one JSON object");
 
     cli::TableOptions table;
-    table.pack = kDefaultPack;
     CLI::App* table_cmd =
         app.add_subcommand("table", "Deal, play a few turns, draw the four seats and judge their hands");
     table_cmd->add_option("--out,-o", table.out, "PNG file to write (default table.png; with --window, the "
-                                                 "last frame, only when given)");
-    table_cmd->add_flag("--window", table.window, "Show the table in a window; the mouse drives the local hand");
-    table_cmd->add_option("--pack", table.pack, "Resource pack, a directory or a .zip")
-        ->capture_default_str();
-    table_cmd->add_option("--seed", table.seed, "Fix the wall: same seed, same table");
+                                                 "last frame, only when given)")
+        ->check(png_name());
+    CLI::Option* window_opt =
+        table_cmd->add_flag("--window", table.window, "Show the table in a window; the mouse drives the local hand");
+    table_cmd->add_option("--pack", table.pack,
+                          "Resource pack, a directory or a .zip (default: $" + std::string(cli::kPackVariable) +
+                              ", else the installed pack)");
+    table_cmd->add_option("--seed", table.seed, "Fix the wall: same seed, same table")->check(seed_check);
     table_cmd->add_option("--turns", table.turns, "Discards to play at least")
-        ->check(CLI::Range(0, 60))
+        ->check(whole_number(0, 60, "a number of turns"))
         ->capture_default_str();
     table_cmd->add_option("--frames", table.frames, "With --window: quit after N frames (0: never)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(whole_number(0, LONG_MAX, "a number of frames"))
+        ->needs(window_opt);
     table_cmd->add_option("--clicks", table.clicks, "With --window: quit after N clicks (0: never)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(whole_number(0, INT_MAX, "a number of clicks"))
+        ->needs(window_opt);
     table_cmd->add_flag("--json", table.json, "Print JSON (one object per line) instead of text");
 
     cli::SelfplayArgs selfplay;
@@ -130,6 +203,7 @@ int main(int argc, char** argv) {
     selfplay_cmd->add_flag("--json", selfplay.json, "Print the summary as one JSON object");
     selfplay_cmd->add_flag("!--no-progress", selfplay.progress, "No progress bar on a terminal");
 
+    if (unknown_command(app, argc, argv)) return kExitUsage;
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -145,6 +219,14 @@ int main(int argc, char** argv) {
         if (*deal_cmd) return run_deal(deal);
         if (*selfplay_cmd) return cli::run_selfplay(selfplay);
         if (table.out.empty() && !table.window) table.out = "table.png";
+        if (table.pack.empty()) {
+            std::string error;
+            table.pack = cli::default_pack(error);
+            if (table.pack.empty()) {
+                std::cerr << "tilpet: " << error << "\n";
+                return kExitRuntime;
+            }
+        }
         return cli::run_table(table);
     } catch (const std::exception& e) {
         std::cerr << "tilpet: " << e.what() << "\n";
