@@ -3,7 +3,11 @@
 # the exported-symbol check, the installed package used by a consumer, the
 # sanitizer suite, the fuzz targets for a bounded time, the thread sanitizer
 # suite and a valgrind run of the demo.
+#
+# Every step runs in the POSIX locale, as on a fresh container or a minimal
+# install, so that no build or test may come to depend on a locale.
 set -eu
+unset LANG LANGUAGE LC_ALL LC_CTYPE
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 JOBS=$(nproc)
@@ -13,7 +17,16 @@ export SDL_VIDEODRIVER=dummy
 START=$(date +%s)
 step() { echo; echo "==== [$(( $(date +%s) - START ))s] $*"; }
 
-./scripts/install-deps.sh
+./scripts/install-deps.sh test
+
+step "main command (the README's quick start)"
+DEMO_LOG=$(mktemp)
+./scripts/demo.sh > "$DEMO_LOG" 2>&1 || { cat "$DEMO_LOG"; exit 1; }
+if grep -n 'warning:' "$DEMO_LOG"; then
+  echo "the main command prints compiler warnings" >&2; exit 1
+fi
+tail -n 3 "$DEMO_LOG"
+rm -f "$DEMO_LOG"
 
 step "release build and tests"
 cmake -S . -B build-ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILPET_WERROR=ON -DTILPET_BUILD_BENCH=ON
@@ -24,23 +37,33 @@ step "exported symbols"
 ./scripts/check-symbols.sh build-ci/libtilpet_rules.so build-ci/libtilpet.so
 
 step "install and consume"
+# Installed clients start with no LD_LIBRARY_PATH: the libraries find each
+# other through their run path, a pkg-config client through the one it is
+# linked with.
+unset LD_LIBRARY_PATH
 PREFIX=$(mktemp -d)
 cmake --install build-ci --prefix "$PREFIX" > /dev/null
 cmake -S tests/consumer -B build-ci/consumer -DCMAKE_PREFIX_PATH="$PREFIX" > /dev/null
 cmake --build build-ci/consumer > /dev/null
-LD_LIBRARY_PATH="$PREFIX/lib" build-ci/consumer/consumer
-PKG_CONFIG_PATH="$PREFIX/lib/pkgconfig" c++ -std=c++17 tests/consumer/main.cpp \
-  $(PKG_CONFIG_PATH="$PREFIX/lib/pkgconfig" pkg-config --cflags --libs tilpet) -o build-ci/consumer/consumer-pc
-LD_LIBRARY_PATH="$PREFIX/lib" build-ci/consumer/consumer-pc
-LD_LIBRARY_PATH="$PREFIX/lib" build-ci/consumer/consumer_rules
-c++ -std=c++17 tests/consumer/main.cpp \
-  $(PKG_CONFIG_PATH="$PREFIX/lib/pkgconfig" pkg-config --cflags --libs tilpet_rules) -o build-ci/consumer/consumer-rules-pc
-LD_LIBRARY_PATH="$PREFIX/lib" build-ci/consumer/consumer-rules-pc
+build-ci/consumer/consumer
+build-ci/consumer/consumer_rules
+export PKG_CONFIG_PATH="$PREFIX/lib/pkgconfig"
+for pc in tilpet tilpet_rules; do
+  c++ -std=c++17 tests/consumer/main.cpp $(pkg-config --cflags --libs $pc) \
+    -Wl,-rpath,"$(pkg-config --variable=libdir $pc)" -o build-ci/consumer/consumer-$pc-pc
+  build-ci/consumer/consumer-$pc-pc
+done
+unset PKG_CONFIG_PATH
 # A client of the rules alone loads no graphics.
-if LD_LIBRARY_PATH="$PREFIX/lib" ldd build-ci/consumer/consumer_rules | grep -E 'tilpet_platform|SDL|physfs'; then
+if ldd build-ci/consumer/consumer_rules | grep -E 'tilpet_platform|SDL|physfs'; then
   echo "the rules-only consumer loads graphics libraries" >&2; exit 1
 fi
-echo "consumer built against the CMake package and pkg-config: ok"
+# The installed command runs with its installed pack and has a man page.
+(cd "$PREFIX" && env -u TILPET_PACK bin/tilpet table --seed 3 --out table.png > /dev/null)
+[ -s "$PREFIX/table.png" ] || { echo "the installed command drew no table" >&2; exit 1; }
+grep -q '^\.SS "tilpet table"' "$PREFIX/share/man/man1/tilpet.1" ||
+  { echo "the installed man page lacks the table command" >&2; exit 1; }
+echo "consumers of the CMake package and pkg-config, and the installed command: ok"
 if [ -d "$PREFIX/lib/python3/dist-packages/tilpet" ]; then
   (cd / && PYTHONPATH="$PREFIX/lib/python3/dist-packages" /usr/bin/python3 -c \
     "import tilpet; print('installed Python module', tilpet.__version__, 'imports: ok')")
