@@ -105,20 +105,50 @@ TEST(can_eat_bounds, values_beyond_eight_take_no_part) {
     EXPECT_EQ(rule.IsCanEat(high.HandCard, 2, byte_tile(0xF3)), 0);
 }
 
+// The claim checks compare bytes too: a marker is paired and counted like
+// a real tile, and the array form of IsCanEat turns no color away, markers
+// included; only IsCanEat's record form and EatCardType turn away every
+// color above 2.
+TEST(can_eat_bounds, markers_are_tiles_to_the_counting_claims) {
+    CMJRule rule;
+    std::vector<Tilpet> v = th::tiles("0x05 0xAA 0x05 0x15 0x25");
+    const int n = static_cast<int>(v.size());
+    EXPECT_EQ(rule.IsCanPeng(v.data(), n, byte_tile(0x05)), 1);
+    EXPECT_EQ(rule.IsCanGang(v.data(), n, byte_tile(0x05)), 0);
+    EXPECT_EQ(rule.IsCanEat(v.data(), n, byte_tile(0x05)), 1);  // values 0 1 2 of color 5
+    EXPECT_EQ(rule.IsCanEat(v.data(), n, byte_tile(0x35)), 1);  // values 1 2 3
+    EXPECT_EQ(rule.IsCanEat(v.data(), n, byte_tile(0x45)), 0);
+    std::vector<Tilpet> none = th::tiles("0x1A 0x2A");
+    EXPECT_EQ(rule.IsCanEat(none.data(), 2, byte_tile(0x0A)), 1);
+
+    _UserTilpetData u = raw_record({0xAA, 0xAA, 0xAA, 0x15, 0x25});
+    EXPECT_EQ(rule.IsCanPeng(&u, byte_tile(0xAA)), 1);
+    EXPECT_EQ(rule.IsCanGang(&u, byte_tile(0xAA)), 1);
+    Tilpet out = kUntouched;
+    EXPECT_EQ(rule.IsCanGang(&u, byte_tile(0xAA), 0, &out), GANG_TYPE_DISCARD);
+    EXPECT_EQ(th::byte_of(out), 0xAAu);
+    EXPECT_EQ(rule.IsCanEat(&u, byte_tile(0x05)), 0);
+    EXPECT_EQ(rule.IsCanEat(u.HandCard, u.HandCardNums, byte_tile(0x05)), 1);
+    EXPECT_EQ(rule.EatCardType(&u, byte_tile(0x05)), 0);
+}
+
+// The window is max(v - 2, 0) to min(v + 2, 8) whatever the value, so a
+// value beyond 8 gives one that starts above its end.
 TEST(eat_range, clips_the_window_to_the_suit) {
     struct Case {
-        int value;
+        unsigned byte;
         int begin;
         int end;
     };
-    const Case cases[] = {{0, 0, 2}, {1, 0, 3}, {4, 2, 6}, {7, 5, 8}, {8, 6, 8}};
+    const Case cases[] = {{0x01, 0, 2}, {0x11, 0, 3}, {0x41, 2, 6}, {0x71, 5, 8}, {0x81, 6, 8},
+                          {0x90, 7, 8}, {0xA1, 8, 8}, {0xF2, 13, 8}};
     CMJRule rule;
     for (const Case& c : cases) {
         int begin = -1;
         int end = -1;
-        rule.GetEatCardRange(&begin, &end, th::tile(1, c.value));
-        EXPECT_EQ(begin, c.begin) << "value " << c.value;
-        EXPECT_EQ(end, c.end) << "value " << c.value;
+        rule.GetEatCardRange(&begin, &end, byte_tile(c.byte));
+        EXPECT_EQ(begin, c.begin) << std::hex << c.byte;
+        EXPECT_EQ(end, c.end) << std::hex << c.byte;
     }
     // The color is not looked at.
     int begin = -1;
@@ -269,7 +299,12 @@ INSTANTIATE_TEST_SUITE_P(drawn, gang_kind, ::testing::Values(
     GangCase{"7s", {0, SHOW_TYPE_GANG, "7s"}, {1, SHOW_TYPE_ANGANG, "9m"}, "7s", 1, GANG_TYPE_NULL, ""},
     GangCase{"9m", {0, SHOW_TYPE_GANG, "7s"}, {1, SHOW_TYPE_ANGANG, "9m"}, "7s", 1, GANG_TYPE_NULL, ""},
     GangCase{"8s", {0, SHOW_TYPE_CHI, "7s"}, {}, "7s", 1, GANG_TYPE_NULL, ""},
-    GangCase{"123m", {}, {}, "5p", 1, GANG_TYPE_NULL, ""}));
+    GangCase{"123m", {}, {}, "5p", 1, GANG_TYPE_NULL, ""},
+    // Four alike means exactly four: a tile held five times is passed over.
+    GangCase{"11111m2222p", {}, {}, "9s", 1, GANG_TYPE_HAND, "2p"},
+    GangCase{"11111m", {}, {}, "9s", 1, GANG_TYPE_NULL, ""},
+    GangCase{"11111m7s", {2, SHOW_TYPE_PENG, "7s"}, {}, "9s", 1, GANG_TYPE_ADD_HAND, "7s"},
+    GangCase{"11111m1111z", {}, {}, "9s", 1, GANG_TYPE_HAND, "1z"}));
 
 TEST(gang_kind, no_drawn_tile_tries_four_alike_then_pung_entries) {
     struct Case {
@@ -285,6 +320,11 @@ TEST(gang_kind, no_drawn_tile_tries_four_alike_then_pung_entries) {
         {"7s", {0, SHOW_TYPE_GANG, "7s"}, GANG_TYPE_NULL, ""},
         {"111m", {}, GANG_TYPE_NULL, ""},
         {"", {0, SHOW_TYPE_PENG, "7s"}, GANG_TYPE_NULL, ""},
+        // Four alike means exactly four: a tile held five times is passed over.
+        {"11111m2222p", {}, GANG_TYPE_HAND, "2p"},
+        {"11111m", {}, GANG_TYPE_NULL, ""},
+        {"11111m7s", {2, SHOW_TYPE_PENG, "7s"}, GANG_TYPE_ADD_HAND, "7s"},
+        {"11111m1111z", {}, GANG_TYPE_HAND, "1z"},
     };
     CMJRule rule;
     for (const Case& c : cases) {
@@ -409,6 +449,10 @@ INSTANTIATE_TEST_SUITE_P(cases, show_card, ::testing::Values(
     ShowCase{{1, 0, 2, 0}, SHOW_TYPE_PENG, "5p", 1, "555p", 3},
     ShowCase{{3, 4, 1, 0}, SHOW_TYPE_CHI, "1p", 3, "123p", 3},
     ShowCase{{-1, 99, 0, 0}, SHOW_TYPE_GANG, "2m", 2, "2222m", 4},
+    // A chow steps the value within its four bits and keeps the color.
+    ShowCase{{0, 0, 0, 0}, SHOW_TYPE_CHI, "0x82", 0, "0x82 0x92 0xA2", 3},
+    ShowCase{{0, 0, 0, 0}, SHOW_TYPE_CHI, "0xE3", 0, "0xE3 0xF3 0x03", 3},
+    ShowCase{{0, 0, 0, 0}, SHOW_TYPE_CHI, "0xF4", 0, "0xF4 0x04 0x14", 3},
     // Kinds without tiles: the entry is marked (0 leaves it free) and named.
     ShowCase{{2, 0, 0, 0}, SHOW_TYPE_NULL, "5p", 1, "", -1},
     ShowCase{{0, 0, 0, 0}, 7, "5p", 0, "", -1},

@@ -74,17 +74,17 @@ using ListForm = int (CMJRule::*)(_UserTilpetData*, Tilpet, HU_TYPE*&, Tilpet&);
 // Calls a list form on a list pre-filled with sentinels and checks the
 // result, the kinds, the terminator, the untouched tail, the caller's
 // pointer, the pair tile and that the record was only read.
-void expect_list(ListForm form, const Hand& h, const std::vector<HU_TYPE>& kinds,
+void expect_list(ListForm form, const _UserTilpetData& hand, Tilpet newcard, const std::vector<HU_TYPE>& kinds,
                  const char* jiang_text) {
     CMJRule rule;
-    _UserTilpetData u = make_hand(h);
+    _UserTilpetData u = hand;
     _UserTilpetData before = u;
     HU_TYPE room[kListRoom];
     for (HU_TYPE& k : room) k = kUnwritten;
     HU_TYPE* list = room;
     Tilpet jiang = kJiangSentinel;
 
-    int won = (rule.*form)(&u, tile(h.newcard), list, jiang);
+    int won = (rule.*form)(&u, newcard, list, jiang);
 
     EXPECT_EQ(won, kinds.empty() ? 0 : 1);
     EXPECT_EQ(list, room);
@@ -96,10 +96,16 @@ void expect_list(ListForm form, const Hand& h, const std::vector<HU_TYPE>& kinds
     EXPECT_EQ(std::memcmp(&u, &before, sizeof u), 0);
 }
 
+void expect_list(ListForm form, const Hand& h, const std::vector<HU_TYPE>& kinds, const char* jiang_text) {
+    expect_list(form, make_hand(h), tile(h.newcard), kinds, jiang_text);
+}
+
 const std::vector<Meld> kChowAndPungs = {
     {SHOW_TYPE_CHI, "1m"}, {SHOW_TYPE_PENG, "5p"}, {SHOW_TYPE_PENG, "7s"}, {SHOW_TYPE_GANG, "2z"}};
 const std::vector<Meld> kFourPungs = {
     {SHOW_TYPE_PENG, "1m"}, {SHOW_TYPE_PENG, "5p"}, {SHOW_TYPE_GANG, "7s"}, {SHOW_TYPE_ANGANG, "2z"}};
+const std::vector<Meld> kOneSuitWithChow = {
+    {SHOW_TYPE_CHI, "1m"}, {SHOW_TYPE_PENG, "5m"}, {SHOW_TYPE_PENG, "7m"}, {SHOW_TYPE_GANG, "9m"}};
 
 const HU_TYPE NORMAL = HU_TYPE_NORMAL;
 const HU_TYPE PPH = HU_TYPE_PENGPENGHU;
@@ -151,6 +157,45 @@ const ClassCase kMatrix[] = {
     // list, five kinds and the terminator.
     {"every kind at once", {"5m", {}, "5m"},
      PPH, {PPH, QYS, QQR, JJH, D7}, "5m", {D7, QYS}, "5m"},
+    // Where the complete-hand tests, the fan checks and the patterns part
+    // ways. The single form asks the suit table, which refuses four alike of
+    // an honour; the list forms ask the standard-hand search, which lets them
+    // pass as a set. Four alike also make two of the seven pairs, and
+    // Dorvan's 2-5-8 test reads the value alone, so the honour of value 1
+    // is its pair.
+    {"honour quads and an honour pair", {"1111222233334z", {}, "4z"},
+     HU_TYPE_NULL, {QYS, D7}, "4z", {D7, QYS}, "2z"},
+    // No value 1, 4 or 7 among the pairs: Dorvan's seven pairs fail and one
+    // suit only falls back on the standard-hand search.
+    {"honour quads, no 2-5-8 pair", {"1111333344446z", {}, "6z"},
+     HU_TYPE_NULL, {QYS, D7}, "6z", {QYS}, "6z"},
+    // Complete with no pair at all: two honour quads and two chows.
+    {"honour quads, no pair", {"123456m1111z222z", {}, "2z"},
+     HU_TYPE_NULL, {NORMAL}, kNoPair, {NORMAL}, kNoPair},
+    // One suit only outranks asked everyone in the single form.
+    {"asked everyone in one suit beside a chow meld", {"3m", kOneSuitWithChow, "3m"},
+     QYS, {QYS, QQR}, kNoPair, {QYS}, kNoPair},
+    // The complete-hand tests answer no for flowers; the fan checks judge
+    // them like any other color.
+    {"flower pungs", {"1112223334445f", {}, "5f"},
+     HU_TYPE_NULL, {PPH}, kNoPair, {}, kNoPair},
+    {"flower seven pairs", {"1122334455667f", {}, "7f"},
+     HU_TYPE_NULL, {D7}, kNoPair, {D7, QYS}, "2f"},
+    // The ready search's marker: the suit table leaves it out, while every
+    // other test counts it as a twelfth tile.
+    {"no-tile marker of the suit table", {"11122233355m", {{SHOW_TYPE_PENG, "9p"}}, "0xAA"},
+     NORMAL, {}, kNoPair, {}, kNoPair},
+    // The standard-hand search's marker: it judges the concealed tiles
+    // alone, and the fan checks count the marker as a tile of its own color.
+    {"no-tile marker of the standard-hand search", {"11122233355m", {{SHOW_TYPE_PENG, "9p"}}, "0x05"},
+     HU_TYPE_NULL, {NORMAL}, "5m", {NORMAL}, "5m"},
+    // Dorvan reads every other place of the stored tiles: stored sorted, one
+    // tile of each pair stands there; stored 1 2 1 2, both 2s stand at odd
+    // places and the 2-5-8 pair is never met.
+    {"seven pairs stored sorted", {"1122336699m11z3z", {}, "3z"},
+     HU_TYPE_NULL, {D7}, kKeep, {D7}, "2m"},
+    {"seven pairs stored out of order", {"1212336699m11z3z", {}, "3z"},
+     HU_TYPE_NULL, {D7}, kKeep, {}, kNoPair},
 };
 
 }  // namespace
@@ -212,6 +257,34 @@ TEST(classify, dorvan_walk_reads_only_the_stored_tiles) {
     }
 }
 
+// An empty hand, whether its count is 0 or negative, is judged on the new
+// tile alone. All 2-5-8 asks for no sets, so a lone 2, 5 or 8 wins it under
+// the standard rules; one suit only holds too and sends the standard-hand
+// search over the pair tile, which finds no complete hand.
+TEST(classify, empty_hand_judges_the_new_tile_alone) {
+    struct Row {
+        const char* newcard;
+        std::vector<HU_TYPE> standard;
+    };
+    const Row rows[] = {
+        {"5m", {JJH}},
+        {"8s", {JJH}},
+        {"3m", {}},
+        {"1z", {}},
+    };
+    for (int count : {0, -1, -3, INT_MIN}) {
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(r.newcard) + " count " + std::to_string(count));
+            _UserTilpetData u = th::record("");
+            u.HandCardNums = count;
+            CMJRule rule;
+            EXPECT_EQ(rule.GetHuType(&u, tile(r.newcard)), HU_TYPE_NULL);
+            expect_list(&CMJRule::GetHuType, u, tile(r.newcard), r.standard, kNoPair);
+            expect_list(&CMJRule::GetHuTypeDorvan, u, tile(r.newcard), {}, kNoPair);
+        }
+    }
+}
+
 // A record of more than 13 concealed tiles gets "no win" from every form:
 // nothing is written, not even the pair tile, and the record is unchanged.
 TEST(classify, malformed_counts_win_nothing) {
@@ -235,7 +308,4 @@ TEST(classify, malformed_counts_win_nothing) {
         }
         EXPECT_EQ(std::memcmp(&u, &before, sizeof u), 0);
     }
-    // A negative count is an empty hand: the new tile alone wins nothing.
-    u.HandCardNums = -1;
-    EXPECT_EQ(rule.GetHuType(&u, tile("5m")), HU_TYPE_NULL);
 }

@@ -64,6 +64,9 @@ TEST(qingyise, every_tile_of_one_color) {
         // so are flowers alone
         {"11223344f", "5f", {}, 1},
         {"1122334z", "4f", {}, 0},
+        // and markers: a color like any other
+        {"0x0A 0x1A 0x2A 0xAA 0xFA", "0x3A", {}, 1},
+        {"0x0A 0x1A 0x2A 0xAA 0xFA", "0x35", {}, 0},
     });
 }
 
@@ -100,6 +103,12 @@ TEST(pengpenghu, pungs_and_one_pair) {
         // a chow meld refuses before the tiles are looked at
         {"1112223335m", "5m", {{SHOW_TYPE_CHI, "1p"}}, 0},
         {"1112m", "2m", {{SHOW_TYPE_PENG, "1p"}, {SHOW_TYPE_PENG, "2p"}, {SHOW_TYPE_CHI, "3p"}}, 0},
+        // Flowers and markers are compared like any other tiles, never
+        // refused for having no place in a count table.
+        {"1112223334445f", "5f", {}, 1},
+        {"1112223334445f", "6f", {}, 0},
+        {"0x05 0x05 0x05 0xAA 0xAA 0xAA 0x0F 0x0F 0x0F 0x14 0x14 0x14 0xF4", "0xF4", {}, 1},
+        {"0x05 0x05 0x05 0xAA 0xAA 0xAA 0x0F 0x0F 0x0F 0x14 0x14 0x14 0xF4", "0xE4", {}, 0},
     });
 }
 
@@ -137,6 +146,9 @@ TEST(quanqiuren, one_concealed_tile_paired_by_the_new_tile) {
         {"", "5p", {}, 0},
         // melds are not looked at, chows included
         {"1z", "1z", {{SHOW_TYPE_CHI, "1m"}, {SHOW_TYPE_PENG, "1p"}, {SHOW_TYPE_GANG, "1s"}}, 1},
+        // any byte pairs itself
+        {"0xAA", "0xAA", {}, 1},
+        {"8f", "8f", {}, 1},
     });
 }
 

@@ -62,7 +62,13 @@ INSTANTIATE_TEST_SUITE_P(hands, opening_hand, ::testing::Values(
     // Two runs (1m and 9s) stored so that the walk jumps over every 9s; it
     // finds both once the hand is sorted.
     OpeningCase{"runs_hidden_unsorted", "111m5p9s5p9s234m6p9s7p", false, 0, 0, 0, 0},
-    OpeningCase{"runs_hidden_sorted", "111m5p9s5p9s234m6p9s7p", true, 0, 0, 0, 1}),
+    OpeningCase{"runs_hidden_sorted", "111m5p9s5p9s234m6p9s7p", true, 0, 0, 0, 1},
+    // Four joys and six-six smooth count equal tiles whatever their colour;
+    // the plain hand looks at values alone, so a flower of value 1 is a "2".
+    OpeningCase{"four_flowers_alike", "123m456p789s1111f", false, 1, 0, 0, 0},
+    OpeningCase{"two_flower_runs", "1357m246p111f222f", false, 0, 0, 1, 1},
+    OpeningCase{"flower_of_value_one", "134679m134679p2f", false, 0, 0, 1, 0},
+    OpeningCase{"flower_of_value_two", "134679m134679p3f", false, 0, 1, 1, 0}),
     [](const ::testing::TestParamInfo<OpeningCase>& info) { return std::string(info.param.name); });
 
 // Only a dealt hand of exactly 13 concealed tiles is judged.

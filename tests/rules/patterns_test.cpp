@@ -63,6 +63,9 @@ TEST(card13, orphans_with_any_one_doubled) {
         {"119m19p19s123456z", "1m", {}, 0},
         // a 9 missing
         {"11m19p19s1234567z", "1p", {}, 0},
+        // no tile count is asked for: thirteen orphans with none doubled
+        {"19m19p9s1234567z", "1s", {}, 1},
+        {"19m19p9s1234567z", "9s", {}, 0},
     });
 }
 
@@ -115,6 +118,9 @@ TEST(bukao, knitted_lines_single_tiles_distinct_ranks) {
         {"147m258p369s1234z", "4z", {}, 0},  // an honour twice
         {"147m258p369s1234z", "4m", {}, 0},  // a suit tile twice
         {"147m258p369s1234z", "5z", {{SHOW_TYPE_PENG, "7z"}}, 0},
+        // no tile count is asked for: four knitted tiles pass
+        {"147m", "2p", {}, 1},
+        {"147m", "4p", {}, 0},  // rank 4 in two suits
     });
 }
 
@@ -136,6 +142,12 @@ TEST(santongshun, triple_chow_and_a_complete_rest) {
         // pung and kong melds do not
         {"222333m5578p", "9p", {{SHOW_TYPE_PENG, "1m"}}, 0},
         {"222333m5578p", "9p", {{SHOW_TYPE_GANG, "1m"}}, 0},
+        // No tile count is asked for: beside a pung or kong meld only the
+        // pair is left to find.
+        {"111222333m5p", "5p", {{SHOW_TYPE_PENG, "7z"}}, 1},
+        {"111222333m5p", "6p", {{SHOW_TYPE_GANG, "7z"}}, 0},
+        {"123m5p", "5p", {{SHOW_TYPE_CHI, "1m"}, {SHOW_TYPE_PENG, "9s"}, {SHOW_TYPE_CHI, "1m"}}, 1},
+        {"111222333m55p", "5p", {{SHOW_TYPE_PENG, "7z"}}, 1},  // the rest a pung alone
     });
 }
 
@@ -191,6 +203,39 @@ TEST(santongshun, chow_melds_with_foreign_tiles_are_never_indexed) {
     w.ShowType[1] = 99;
     std::memset(static_cast<void*>(w.ShowCard[1]), 0xFF, sizeof w.ShowCard[1]);
     EXPECT_EQ(rule.CheckYiSeSanTongShun(&w, tile("5p")), 1);
+}
+
+// Thirteen orphans, the knitted hand, three identical chows and asked
+// everyone work on their own tables or on the record: the object's scratch
+// hand is not touched, so what an earlier check left there survives.
+TEST(patterns, table_patterns_leave_the_object_alone) {
+    struct Row {
+        Pattern check;
+        const char* concealed;
+        const char* newcard;
+    };
+    const Row rows[] = {
+        {&CMJRule::CheckCard13, "19m19p19s1234567z", "1m"},
+        {&CMJRule::CheckCard13, "19m19p19s1234567z", "5m"},
+        {&CMJRule::CheckCardBuKao, "147m258p369s1234z", "5z"},
+        {&CMJRule::CheckCardBuKao, "147m258p369s1234z", "4m"},
+        {&CMJRule::CheckYiSeSanTongShun, "111222333m5578p", "9p"},
+        {&CMJRule::CheckYiSeSanTongShun, "111222444m5578p", "9p"},
+        {&CMJRule::CheckQuanQiuRen, "5p", "5p"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.concealed) + " + " + r.newcard);
+        CMJRule rule;
+        // Leave a scratch hand of other tiles behind first.
+        _UserTilpetData other = th::record("2233445566778s");
+        ASSERT_EQ(rule.CheckCard7Double(&other, tile("8s")), 1);
+        unsigned char before[sizeof(CMJRule)];
+        std::memcpy(before, static_cast<const void*>(&rule), sizeof rule);
+
+        _UserTilpetData u = th::record(r.concealed);
+        (rule.*r.check)(&u, tile(r.newcard));
+        EXPECT_EQ(std::memcmp(before, static_cast<const void*>(&rule), sizeof rule), 0);
+    }
 }
 
 // A record holding more than 13 concealed tiles is malformed: the answer is

@@ -95,6 +95,23 @@ TEST(counting, same_card_nums_and_is_in_array) {
     EXPECT_EQ(rule.IsInArray(v.data(), -5, tile("1m")), 0);
 }
 
+// The counting and removal primitives compare bytes: a marker byte is
+// counted, found and taken out like a real tile.
+TEST(counting, markers_are_tiles_like_any_other) {
+    CMJRule rule;
+    std::vector<Tilpet> v = from_bytes({0x05, 0xAA, 0x05, 0x15, 0x25});
+    const int n = static_cast<int>(v.size());
+    EXPECT_EQ(rule.SameCardNums(v.data(), n, byte_tile(0x05)), 2);
+    EXPECT_EQ(rule.IsInArray(v.data(), n, byte_tile(0xAA)), 1);
+    EXPECT_EQ(rule.IsInArray(v.data(), n, byte_tile(0xBA)), 0);
+    int count = n;
+    Tilpet list[2] = {byte_tile(0x05), byte_tile(0xAA)};
+    EXPECT_EQ(rule.IsTakeOutCard(v.data(), count, list, 2), 1);
+    EXPECT_EQ(bytes(v.data(), count), (std::vector<unsigned>{0x05, 0x15, 0x25}));
+    _UserTilpetData u = th::record("0xAA 0xAA 0xAA 0x15 0x25");
+    EXPECT_EQ(rule.SameCardNums(&u, byte_tile(0xAA)), 3);
+}
+
 struct TakeOutCase {
     const char* hand;
     const char* list;

@@ -19,7 +19,6 @@ using th::tile;
 
 namespace {
 
-
 // Every byte of the record zero: flag, counters and both lists.
 bool cleared(const _TingCardData& ting) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(&ting);
@@ -34,7 +33,6 @@ bool tail_clear(const Tilpet* list, int used) {
         if (th::byte_of(list[i]) != 0) return false;
     return true;
 }
-
 
 // ---- The wait search ------------------------------------------------------------
 
@@ -82,7 +80,13 @@ INSTANTIATE_TEST_SUITE_P(hands, ready_wait, ::testing::Values(
     // The four 3s are all there: a fifth is no wait.
     WaitCase{"no_fifth_copy", "12333345m11p678s", 3, "6m1p1p"},
     // 33 successes; the first 14 are listed.
-    WaitCase{"nine_gates", "1112345678999m", 33, "1m2m1m2m1m2m1m2m3m2m3m4m3m4m"}),
+    WaitCase{"nine_gates", "1112345678999m", 33, "1m2m1m2m1m2m1m2m3m2m3m4m3m4m"},
+    // Without its flowers the hand would wait on the 5s; with them every
+    // judgement is refused.
+    WaitCase{"flowers_kept", "123m456m5s123f", 0, ""},
+    // Five 1m, four 2m and four 3m: every candidate hand keeps the fifth 1m.
+    // As digits the counts carry into a lone 4m, which would wait on a 4m.
+    WaitCase{"five_copies_held", "1111122223333m", 0, ""}),
     [](const ::testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.name); });
 
 // ---- The discard search -----------------------------------------------------------
@@ -129,7 +133,31 @@ INSTANTIATE_TEST_SUITE_P(hands, ready_discard, ::testing::Values(
     DiscardCase{"no_fifth_copy", "12333345m11p679s", "8s", 7, "6s6s6s6s9s9s9s", "6m1p1p1p6m1p1p"},
     // 139 successes; the first 14 are listed.
     DiscardCase{"nine_gates", "1112345678999m", "5m", 139, "1m1m1m1m1m1m1m1m1m1m1m1m1m1m",
-                "1m1m1m1m5m5m5m1m1m1m1m5m5m5m"}),
+                "1m1m1m1m5m5m5m1m1m1m1m5m5m5m"},
+    // 555m 9p with 9p drawn. Each 5m may go for a 5m back (the candidate
+    // equal to the discard, the first one formed from the discard itself at
+    // position 0) or for a 9p (55m 999p). Discarding the 9p would wait on a
+    // 9p too, but the only 9p base stands at the discard's own place, which
+    // by then holds a 6m: that wait is never formed.
+    DiscardCase{"discard_taken_back", "555m9p", "9p", 12, "5m5m5m5m5m5m5m5m5m5m5m5m",
+                "5m5m5m9p5m5m5m9p5m5m5m9p"},
+    // 19p 55s with 2p drawn: discarding the 9p waits on the 3p (123p 55s),
+    // which no stored tile forms; only the 2p left at the discard's place by
+    // the 1p before it does.
+    DiscardCase{"wait_only_from_the_discard_place", "19p55s", "2p", 1, "9p", "3p"},
+    // 79m 1p 555s 9s with 9s drawn: discarding the 1p waits on the 8m. The
+    // last candidate formed from the 9m before it is the 9m itself (no rank
+    // above 9), so the discard's place yields the 8m a third time.
+    DiscardCase{"discard_place_after_a_nine", "79m1p555s9s", "9s", 3, "1p1p1p", "8m8m8m"},
+    // A flower in the hand spoils every judgement except those in which the
+    // candidate stands in the flower's place: 123 456 789m 111p then waits on
+    // the 5s, formed from the 5s and from the 6s left at the flower's place.
+    DiscardCase{"flower_discarded", "123m456m789m11p5s1f", "1p", 2, "1f1f", "5s5s"},
+    // 1111 2222 3333m 5p with a fifth 1m drawn: only discarding a 1m leaves a
+    // hand without a fifth copy, and it waits on the 5p (123m four times and
+    // 55p). Five 1m, four 2m and four 3m would, added up as digits, carry
+    // into a lone 4m.
+    DiscardCase{"fifth_copy_drawn_cascades", "1111m2222m3333m5p", "1m", 4, "1m1m1m1m", "5p5p5p5p"}),
     [](const ::testing::TestParamInfo<DiscardCase>& info) { return std::string(info.param.name); });
 
 TEST(ready_discard_hand, unsorted_hand_is_restored) {
@@ -211,6 +239,30 @@ TEST(ready_candidate, without_new_tile_judges_the_concealed_tiles) {
     EXPECT_EQ(rule.CheckTHCard(&complete, &ting, &in), 1);
     EXPECT_EQ(in_list(ting), "3p");
     EXPECT_EQ(ting.OutCardNums, 0);
+}
+
+// A record whose counters already stand beyond the 14 entries: a success
+// is still answered, but nothing is written into or past the lists and the
+// counters do not wrap back to the start.
+TEST(ready_candidate, counters_beyond_the_lists_write_nothing) {
+    CMJRule rule;
+    _UserTilpetData u = th::record("11m12p");
+    GuardedTing g = filled_ting();
+    g.ting.OutCardNums = 15;
+    g.ting.InCardNums = 15;
+    const GuardedTing before = g;
+    Tilpet out = tile("9s");
+    Tilpet in = tile("3p");
+
+    EXPECT_EQ(rule.CheckTHCard(&u, &g.ting, tile("3p"), &out, &in), 1);
+    _UserTilpetData complete = th::record("11m123p");
+    EXPECT_EQ(rule.CheckTHCard(&complete, &g.ting, &in), 1);
+
+    EXPECT_GE(g.ting.OutCardNums, 14);
+    EXPECT_GE(g.ting.InCardNums, 14);
+    EXPECT_EQ(std::memcmp(g.ting.OutCard, before.ting.OutCard, sizeof g.ting.OutCard), 0);
+    EXPECT_EQ(std::memcmp(g.ting.InCard, before.ting.InCard, sizeof g.ting.InCard), 0);
+    EXPECT_TRUE(guard_intact(g));
 }
 
 TEST(ready_candidate, lists_stop_at_fourteen_and_the_answer_stays_one) {

@@ -134,7 +134,11 @@ INSTANTIATE_TEST_SUITE_P(unjudgeable, normal_hu, ::testing::Values(
     HandCase{"123456m11p", {0x70, 0x80, 0x90}, HU_TYPE_NULL, ""},
     HandCase{"11111m234m789p123s", {}, HU_TYPE_NULL, ""},
     HandCase{"11111z123456789m", {}, HU_TYPE_NULL, ""},
-    HandCase{"123333345m11p678s", {}, HU_TYPE_NULL, ""}));
+    HandCase{"123333345m11p678s", {}, HU_TYPE_NULL, ""},
+    // Five, four and four copies of neighbouring values, whose counts added
+    // up as digits would carry into one tile of the next value.
+    HandCase{"11112222333341m", {}, HU_TYPE_NULL, ""},
+    HandCase{"11111222233334m", {}, HU_TYPE_NULL, ""}));
 
 TEST(normal_hu_record, no_new_tile_judges_the_stored_tiles_and_changes_nothing) {
     CMJRule rule;
@@ -249,7 +253,13 @@ INSTANTIATE_TEST_SUITE_P(cases, can_line, ::testing::Values(
     LineCase{"111123m", 1, 1, 1, ""},
     LineCase{"1199m", 0, 0, 0, ""},
     LineCase{"", 0, 1, 0, ""},
-    LineCase{"111222333444555m", 0, 0, 0, ""}));
+    LineCase{"111222333444555m", 0, 0, 0, ""},
+    // A run of honours: the pair candidates are listed and tried just as in
+    // a suit, lowest first.
+    LineCase{"11123z", 0, 1, 1, "1z"},
+    LineCase{"12333z", 0, 1, 1, "3z"},
+    LineCase{"11223344z", 0, 1, 1, "1z"},
+    LineCase{"1134z", 0, 0, 0, ""}));
 
 TEST(line, splits_into_sets_alone) {
     struct Case {
@@ -261,11 +271,27 @@ TEST(line, splits_into_sets_alone) {
         {"111123m", 1},  {"789m", 1},       {"111222333444m", 1}, {"189m", 0},
         {"12m", 0},      {"11m", 0},        {"1111m", 0},         {"11223344556677m", 0},
         {"111222333444555m", 0},  // 15 tiles, though they split
+        // Pungs are any three equal tiles and chows come from the array form
+        // of IsCanEat, which looks at every color: runs of honours, flowers
+        // or markers split alike. A chow never runs past value 8, and a pung
+        // of a value beyond the suit is still three equal tiles.
+        {"123z", 1},
+        {"567777z", 1},
+        {"123888f", 1},
+        {"0x05 0x15 0x25", 1},
+        {"0xAA 0xAA 0xAA", 1},
+        {"0x90 0x90 0x90", 1},
+        {"123m 0xF0 0xF0 0xF0", 1},
+        {"89m 0x90", 0},
+        {"789z", 1},  // values 6 7 8 of color 3
+        {"124z", 0},
     };
     CMJRule rule;
     for (const Case& c : cases) {
         std::vector<Tilpet> run = tiles(c.run);
+        const std::vector<Tilpet> copy = run;
         EXPECT_EQ(rule.IsLine(run.data(), static_cast<int>(run.size())), c.result) << c.run;
+        EXPECT_EQ(th::to_string(run), th::to_string(copy)) << "the run is not changed";
     }
     std::vector<Tilpet> run = tiles("123m");
     EXPECT_EQ(rule.IsLine(run.data(), -1), 1);

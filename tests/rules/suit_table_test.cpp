@@ -422,7 +422,17 @@ INSTANTIATE_TEST_SUITE_P(hands, suit_table_hand, ::testing::Values(
     HandCase{"suit_value_nine_finishes_no_chow", "89m55p", "0x90", HU_TYPE_NULL},
     // A fifth copy of a tile does not exist: 123 333 345 is not a hand.
     HandCase{"fifth_copy", "12333345m11p678s", "3m", HU_TYPE_NULL},
-    HandCase{"fifth_copy_honour", "1111z11m", "1z", HU_TYPE_NULL}),
+    HandCase{"fifth_copy_honour", "1111z11m", "1z", HU_TYPE_NULL},
+    // 5, 4 and 4 copies of three neighbouring values, added up as base-5
+    // digits, carry three times and read as one tile of the next value:
+    // with one more of it, as a lone pair. No such hand is complete.
+    HandCase{"fifth_drawn_carries_three_times", "1111222233334m", "1m", HU_TYPE_NULL},
+    HandCase{"fifth_held_carries_three_times", "1111122223333m", "4m", HU_TYPE_NULL},
+    HandCase{"fifth_drawn_third_suit", "2222333344445s", "2s", HU_TYPE_NULL},
+    HandCase{"fifth_drawn_honours", "1111z2222z3333z4z", "1z", HU_TYPE_NULL},
+    // Three honour fours and an honour pair: complete to the standard-hand
+    // search, which takes four alike as a set, never to the table.
+    HandCase{"three_honour_fours_and_an_honour_pair", "111122223333z4z", "4z", HU_TYPE_NULL}),
     [](const ::testing::TestParamInfo<HandCase>& info) { return std::string(info.param.name); });
 
 TEST(suit_table_record, stored_values_beyond_the_columns_refuse) {

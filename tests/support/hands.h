@@ -4,7 +4,8 @@
 //   z = honours 1-7 (color 3), f = flowers 1-8 (color 4).
 //   "123m456p789s11z" is 1-2-3 of color 0, 4-5-6 of color 1, 7-8-9 of
 //   color 2 and two honours of value 0.
-// A tile may also be given as a raw byte "0xAA" (one per call of tile()).
+// A tile may also be given as a raw byte "0xAA", in tile() and among the
+// tiles of tiles() and record() ("0x05 0x05 11m").
 #ifndef TILPET_TEST_HANDS_H
 #define TILPET_TEST_HANDS_H
 
@@ -47,8 +48,16 @@ inline int suit_color(char c) {
 inline std::vector<Tilpet> tiles(const std::string& text) {
     std::vector<Tilpet> out;
     std::vector<int> ranks;
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         if (c == ' ') continue;
+        // A raw byte: "0x" and two hex digits (no rank is ever 0).
+        if (c == '0' && ranks.empty() && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+            if (i + 4 > text.size()) throw std::invalid_argument("short byte: " + text);
+            out.push_back(byte_tile(static_cast<unsigned>(std::stoul(text.substr(i + 2, 2), nullptr, 16))));
+            i += 3;
+            continue;
+        }
         if (c >= '0' && c <= '9') {
             ranks.push_back(c - '0');
             continue;

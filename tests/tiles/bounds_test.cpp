@@ -176,6 +176,34 @@ TEST_F(Bounds, ViewsAfterRelease) {
     EXPECT_EQ(out.GetTilpetNums(), 0);
     EXPECT_EQ(out.GetAllTilpetLength(), 0);
     EXPECT_EQ(meld.GetAllTilpetLength(), 0);
+    // The wall forgets its place count with its flags, so a count the client
+    // has freed meanwhile is never read: no places, the overlap alone.
+    count = 10;
+    EXPECT_EQ(wall.GetAllLength(), 1);
+}
+
+// Every view hands its seat code to its renderer: a code outside the table
+// is reported and kept, a code inside it is not reported.
+TEST_F(Bounds, SeatSettersOfEveryViewReportACodeOutsideTheTable) {
+    const std::string expr = "usertype >= _TILPET_USERTYPE_DOWN && usertype <= _TILPET_USERTYPE_LEFT";
+    // Each view type has its own setter and getter, so one generic check.
+    auto check = [&](auto& view, const char* name) {
+        SCOPED_TRACE(name);
+        view.SetDrawUserType(3);
+        EXPECT_THAT(TakeLog(), IsEmpty());
+        EXPECT_EQ(view.GetDrawUserType(), 3);
+        view.SetDrawUserType(5);
+        EXPECT_EQ(Reports(TakeLog(), expr), 1);
+        EXPECT_EQ(view.GetDrawUserType(), 5);
+    };
+    HandTilpets hand;
+    OutTilpets out;
+    PlayTilpets meld;
+    TableTilpets wall;
+    check(hand, "hand");
+    check(out, "discards");
+    check(meld, "meld");
+    check(wall, "wall");
 }
 
 // Tiles whose bytes lie outside the sheets' grids are drawn with the cells

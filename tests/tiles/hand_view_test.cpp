@@ -391,4 +391,81 @@ TEST_F(HandView, CopiesOwnTheirArraysAndSheets) {
     EXPECT_THAT(Take(), IsEmpty());
 }
 
+// The anchor and the lift set after Init move both what is drawn and where
+// the pointer hits; the old anchor no longer hits.
+TEST_F(HandView, HandFollowsItsAnchorAndLiftSetters) {
+    std::vector<Tilpet> tiles = th::tiles("123456789m1234p");
+    int count = 13;
+    HandTilpets h;
+    h.Init(tiles.data(), &count, 14, pt(100, 500), &graph, _TILPET_DRAWTYPE_SELF, 20, 0, &pack);
+    h.SetPlace(300, 200);
+    h.SetClickSelfSpace(7);
+    EXPECT_EQ(h.GetPlaceX(), 300);
+    EXPECT_EQ(h.GetPlaceY(), 200);
+    EXPECT_EQ(h.GetClickSelfSpace(), 7);
+
+    h.MouseMove(300 + 43 * 2 + 1, 201);
+    h.Draw();
+    const std::vector<Blit> got = Take();
+    ASSERT_EQ(got.size(), 14u) << "13 tiles and one cover";
+    EXPECT_EQ(got[0].x, 300);
+    EXPECT_EQ(got[0].y, 200);
+    EXPECT_EQ(got[2].x, 386);
+    EXPECT_EQ(got[2].y, 193) << "raised by the new lift";
+    EXPECT_EQ(got[3], (Blit{ZBLIT_ALPHA_CK, 0, 386, 193, 344, 210, 387, 280, 102}));
+    EXPECT_EQ(got[4].x, 429);
+    EXPECT_EQ(got[4].y, 200);
+
+    int nums = -1;
+    EXPECT_FALSE(h.GetClickNums(100, 500, nums));
+    EXPECT_EQ(nums, 14);
+    EXPECT_TRUE(h.GetClickNums(300 + 43 * 13, 270, nums));
+    EXPECT_EQ(nums, 12);
+    Tilpet card = th::tile("7z");
+    EXPECT_TRUE(h.GetClickCard(300, 200, card));
+    EXPECT_EQ(card, tiles[0]);
+}
+
+// A released hand view can be set up again: it loads its sheets anew, gets
+// fresh per-tile arrays with nothing selected, and behaves as a new view.
+TEST_F(HandView, HandViewInitAgainAfterRelease) {
+    std::vector<Tilpet> tiles = th::tiles("123456789m1234p");
+    int count = 13;
+    HandTilpets h;
+    h.Init(tiles.data(), &count, 14, pt(100, 500), &graph, _TILPET_DRAWTYPE_SELF, 20, 0, &pack);
+    h.SetSelectType(3, true);
+    h.SetCoverType(3, _TILPET_COVERINGTYPE_BLACK);
+    h.Release();
+    EXPECT_EQ(graph.GetSpriteNums(), 0);
+
+    h.Init(tiles.data(), &count, 14, pt(100, 500), &graph, _TILPET_DRAWTYPE_SELF, 20, 0, &pack);
+    EXPECT_EQ(graph.GetSpriteNums(), 4);
+    EXPECT_EQ(Marks(h), Mark(13, -1, '.'));
+    h.SetSelectType(5, true);
+    h.SetCoverType(5, _TILPET_COVERINGTYPE_BLACK);
+    EXPECT_EQ(Marks(h), Mark(13, 5, 'B'));
+    h.MouseMove(100 + 43 * 9, 510);
+    EXPECT_EQ(Marks(h), Mark(13, 9, 'Y'));
+    EXPECT_THAT(TakeLog(), IsEmpty());
+}
+
+// Asking where a click lands never touches the client's count, and an
+// empty or negative hand hits nothing.
+TEST_F(HandView, ClicksOnAnEmptyHandMissAndLeaveTheCount) {
+    std::vector<Tilpet> tiles = th::tiles("123m");
+    for (int n : {0, -1, -40}) {
+        SCOPED_TRACE(n);
+        int count = n;
+        HandTilpets h;
+        h.Init(tiles.data(), &count, 3, pt(0, 0), &graph, _TILPET_DRAWTYPE_SELF, 20, 0, &pack);
+        int nums = 1;
+        EXPECT_FALSE(h.GetClickNums(0, 0, nums));
+        EXPECT_EQ(nums, 3);
+        Tilpet card = th::tile("7z");
+        EXPECT_FALSE(h.GetClickCard(0, 0, card));
+        EXPECT_EQ(card, th::tile("7z"));
+        EXPECT_EQ(count, n);
+    }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 
 namespace {
 
+using rt::Blit;
 using rt::face;
 using rt::fixed;
 using rt::Placed;
@@ -46,23 +47,47 @@ TEST_F(Views, DiscardRowsOfEverySeat) {
 }
 
 // More discards than places: seats 0 and 3 draw them all, past the row's
-// end; seats 1 and 2 show the first `rownums` only.
+// end; seats 1 and 2 show only as many as they have places, starting from
+// the lowest; empty rows draw nothing.
 TEST_F(Views, DiscardsBeyondTheRow) {
-    std::vector<Tilpet> tiles = th::tiles("12345678m");
-    int count = 8;
-    OutTilpets v;
-    v.Init(tiles.data(), &count, 6, pt(100, 400), &graph, 0, &pack);
-    v.Draw();
-    std::vector<Placed> want;
-    for (int k = 0; k < 8; ++k) want.push_back(face(100 + 27 * k, 400, 2, tiles[k]));
-    EXPECT_THAT(TakePlaced(), ElementsAreArray(want));
-    EXPECT_EQ(v.GetAllTilpetLength(), 8 * 27 + 1);
-
-    v.SetDrawUserType(2);
-    v.Draw();
-    want.clear();
-    for (int k = 0; k < 6; ++k) want.push_back(face(100 + 27 * k, 400, 2, tiles[5 - k], 5));
-    EXPECT_THAT(TakePlaced(), ElementsAreArray(want));
+    std::vector<Tilpet> tiles = th::tiles("12345678p");
+    std::vector<Placed> bottom, left, right, top;
+    for (int k = 0; k < 8; ++k) {
+        bottom.push_back(face(100 + 27 * k, 400, 2, tiles[k]));
+        left.push_back(face(20, 100 + 22 * k, 3, tiles[k], 5));
+    }
+    for (int k = 0; k < 6; ++k) {
+        right.push_back(face(700, 100 + 22 * k, 3, tiles[5 - k]));
+        top.push_back(face(300 + 27 * k, 50, 2, tiles[5 - k], 5));
+    }
+    const struct {
+        const char* name;
+        unsigned char seat;
+        int count;
+        tagPOINT at;
+        std::vector<Placed> want;
+    } cases[] = {
+        {"bottom, 8 discards", 0, 8, pt(100, 400), bottom},
+        {"left, 8 discards", 3, 8, pt(20, 100), left},
+        {"right, 8 discards", 1, 8, pt(700, 100), right},
+        {"top, 8 discards", 2, 8, pt(300, 50), top},
+        {"right, full row", 1, 6, pt(700, 100), right},
+        {"top, full row", 2, 6, pt(300, 50), top},
+        {"right, none", 1, 0, pt(700, 100), {}},
+        {"top, none", 2, 0, pt(300, 50), {}},
+        {"left, none", 3, 0, pt(20, 100), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int count = c.count;
+        OutTilpets v;
+        v.Init(tiles.data(), &count, 6, c.at, &graph, c.seat, &pack);
+        v.Draw();
+        EXPECT_THAT(TakePlaced(), ElementsAreArray(c.want));
+        if (c.seat == 0) {
+            EXPECT_EQ(v.GetAllTilpetLength(), 8 * 27 + 1);
+        }
+    }
 }
 
 TEST_F(Views, DiscardLengthsAndSizes) {
@@ -274,6 +299,105 @@ TEST_F(Wall, ClearedFlagsLeaveGaps) {
     v.SetPlace(3, 4);
     EXPECT_EQ(v.GetPlaceX(), 3);
     EXPECT_EQ(v.GetPlaceY(), 4);
+}
+
+// ---- Every view --------------------------------------------------------------
+
+enum class View { Hand, Out, Meld, Wall };
+
+struct OpaqueCase {
+    const char* name;
+    View view;
+    unsigned char seat;
+    unsigned char hand_type;  // hand views only
+    bool meld_back;           // meld views only
+    long image_w, image_h;    // size of the cut every tile is drawn from
+};
+
+// Four tiles in every view (a kong for the meld, four set flags for the
+// wall). Wall tiles are drawn from their whole cell, which is larger than
+// the size the wall lays them out by.
+const OpaqueCase kOpaqueCases[] = {
+    {"hand 0 self", View::Hand, 0, _TILPET_DRAWTYPE_SELF, false, 43, 70},
+    {"hand 0 view", View::Hand, 0, _TILPET_DRAWTYPE_VIEW, false, 43, 70},
+    {"hand 0 back", View::Hand, 0, _TILPET_DRAWTYPE_BACK, false, 43, 70},
+    {"hand 1 self", View::Hand, 1, _TILPET_DRAWTYPE_SELF, false, 17, 42},
+    {"hand 1 view", View::Hand, 1, _TILPET_DRAWTYPE_VIEW, false, 37, 29},
+    {"hand 1 back", View::Hand, 1, _TILPET_DRAWTYPE_BACK, false, 37, 29},
+    {"hand 2 self", View::Hand, 2, _TILPET_DRAWTYPE_SELF, false, 28, 40},
+    {"hand 2 view", View::Hand, 2, _TILPET_DRAWTYPE_VIEW, false, 28, 40},
+    {"hand 2 back", View::Hand, 2, _TILPET_DRAWTYPE_BACK, false, 28, 40},
+    {"hand 3 self", View::Hand, 3, _TILPET_DRAWTYPE_SELF, false, 17, 42},
+    {"hand 3 view", View::Hand, 3, _TILPET_DRAWTYPE_VIEW, false, 37, 29},
+    {"hand 3 back", View::Hand, 3, _TILPET_DRAWTYPE_BACK, false, 37, 29},
+    {"discards 0", View::Out, 0, 0, false, 28, 40},
+    {"discards 1", View::Out, 1, 0, false, 37, 29},
+    {"discards 2", View::Out, 2, 0, false, 28, 40},
+    {"discards 3", View::Out, 3, 0, false, 37, 29},
+    {"meld 0 face up", View::Meld, 0, 0, false, 43, 70},
+    {"meld 0 face down", View::Meld, 0, 0, true, 43, 70},
+    {"meld 1 face up", View::Meld, 1, 0, false, 37, 29},
+    {"meld 1 face down", View::Meld, 1, 0, true, 37, 29},
+    {"meld 2 face up", View::Meld, 2, 0, false, 28, 40},
+    {"meld 2 face down", View::Meld, 2, 0, true, 28, 40},
+    {"meld 3 face up", View::Meld, 3, 0, false, 37, 29},
+    {"meld 3 face down", View::Meld, 3, 0, true, 37, 29},
+    {"wall 0", View::Wall, 0, 0, false, 28, 40},
+    {"wall 1", View::Wall, 1, 0, false, 37, 29},
+    {"wall 2", View::Wall, 2, 0, false, 28, 40},
+    {"wall 3", View::Wall, 3, 0, false, 37, 29},
+};
+
+// No view draws a tile translucent: every tile is one Blt_ck at alpha 255,
+// and the image it cuts is the one its seat and kind use.
+TEST_F(Views, EveryViewDrawsEachTileAsOneOpaqueBlit) {
+    std::vector<Tilpet> tiles = th::tiles("1m5p9s7z");
+    int count = 4;
+    bool have[4] = {true, true, true, true};
+    for (const OpaqueCase& c : kOpaqueCases) {
+        SCOPED_TRACE(c.name);
+        // The trace names each blit's sheet: read it while the view that
+        // owns the sheets is alive.
+        std::vector<Blit> got;
+        switch (c.view) {
+            case View::Hand: {
+                HandTilpets v;
+                v.Init(tiles.data(), &count, 4, pt(50, 60), &graph, c.hand_type, 20, c.seat, &pack);
+                v.Draw();
+                got = Take();
+                break;
+            }
+            case View::Out: {
+                OutTilpets v;
+                v.Init(tiles.data(), &count, 4, pt(50, 60), &graph, c.seat, &pack);
+                v.Draw();
+                got = Take();
+                break;
+            }
+            case View::Meld: {
+                PlayTilpets v;
+                v.Init(tiles.data(), &count, pt(50, 60), &graph, c.seat, c.meld_back, &pack);
+                v.Draw();
+                got = Take();
+                break;
+            }
+            case View::Wall: {
+                TableTilpets v;
+                v.Init(have, &count, pt(50, 60), &graph, c.seat, &pack);
+                v.Draw();
+                got = Take();
+                break;
+            }
+        }
+        EXPECT_EQ(got.size(), 4u);
+        for (const Blit& b : got) {
+            EXPECT_EQ(b.call, ZBLIT_CK) << ::testing::PrintToString(b);
+            EXPECT_EQ(b.alpha, 255) << ::testing::PrintToString(b);
+            EXPECT_EQ(b.r - b.l, c.image_w) << ::testing::PrintToString(b);
+            EXPECT_EQ(b.b - b.t, c.image_h) << ::testing::PrintToString(b);
+        }
+    }
+    EXPECT_THAT(TakeLog(), IsEmpty());
 }
 
 // ---- Copies of every view ---------------------------------------------------

@@ -6,7 +6,8 @@
 // one difference in the methods themselves: the search lets four alike of an
 // honour pass as a set, the table refuses them. For such a hand the search's
 // answer is pinned to the table's answer on the same hand with each honour
-// quad cut to a pung, or with one of them cut to a pair.
+// quad cut to a pung, or with one of them cut to a pair. (The suit-table and
+// standard-search suites hold that difference on written hands.)
 #include "cmjrule.h"
 #include "hands.h"
 
@@ -260,7 +261,7 @@ void judge(CMJRule& rule, Dealer& dealer, Hand h, Tally& tally) {
 
 }  // namespace
 
-TEST(differential, search_and_table_agree_but_for_honour_quads) {
+TEST(complete_hand_checks, search_and_table_agree_but_for_honour_quads) {
     CMJRule rule;
     Dealer dealer(0x7117E7u);
     Tally tally;
@@ -277,31 +278,4 @@ TEST(differential, search_and_table_agree_but_for_honour_quads) {
     EXPECT_GT(tally.quad_refused, 1000);
     EXPECT_GT(tally.foreign_refused, 1000);
     RecordProperty("judged", tally.judged);
-}
-
-// the known difference, by hand: four alike of two honours and two chows,
-// and four alike of three honours with an honour pair, are sets and a pair
-// to the search only.
-TEST(differential, honour_quads_are_sets_to_the_search_only) {
-    CMJRule rule;
-    struct Hands {
-        const char* concealed;
-        const char* newcard;
-        const char* pair;  // "" when none is reported
-    };
-    const Hands hands[] = {
-        {"12345m11112222z", "6m", ""},
-        {"111122223333z4z", "4z", "4z"},
-    };
-    for (const Hands& c : hands) {
-        SCOPED_TRACE(c.concealed);
-        _UserTilpetData u = th::record(c.concealed);
-        Tilpet jiang = th::byte_tile(0x3E);
-        EXPECT_EQ(rule.IsNormalHu(&u, th::tile(c.newcard), jiang), HU_TYPE_NORMAL);
-        if (*c.pair)
-            EXPECT_EQ(th::byte_of(jiang), th::byte_of(th::tile(c.pair)));
-        else
-            EXPECT_EQ(jiang.color, TILE_COLOR_EMPTY);
-        EXPECT_EQ(rule.CheckCardGroup(&u, th::tile(c.newcard)), HU_TYPE_NULL);
-    }
 }
