@@ -7,6 +7,8 @@
 
 #include <pybind11/stl.h>
 
+#include <initializer_list>
+
 namespace tilpet::python {
 namespace {
 
@@ -29,12 +31,16 @@ tilpet::Hand answer_hand(const HandValue& h, std::optional<Tilpet> drawn) {
     return notation::to_counts(parsed, true);
 }
 
-void need_concealed(const tilpet::Hand& h, int extra, const char* what) {
-    const int want = 13 - 3 * h.melds() + extra;
-    if (h.concealed() != want)
-        throw py::value_error(std::string(what) + " needs " + std::to_string(want) + " concealed tiles with " +
-                              std::to_string(h.melds()) + " melds; the hand holds " +
-                              std::to_string(h.concealed()));
+// Refuses a hand whose concealed count is none of 13 - 3m + extra for the
+// extras given (0: a hand between turns, 1: with its drawn tile).
+void need_concealed(const tilpet::Hand& h, std::initializer_list<int> extras, const char* what) {
+    const int base = 13 - 3 * h.melds();
+    for (int extra : extras)
+        if (h.concealed() == base + extra) return;
+    std::string counts;
+    for (int extra : extras) counts += (counts.empty() ? "" : " or ") + std::to_string(base + extra);
+    throw py::value_error(std::string(what) + " needs " + counts + " concealed tiles with " +
+                          std::to_string(h.melds()) + " melds; the hand holds " + std::to_string(h.concealed()));
 }
 
 std::optional<Tilpet> optional_tile(py::handle arg) {
@@ -172,7 +178,7 @@ void bind_answers(py::module_& m) {
         "waits",
         [](py::handle hand, py::handle rules) {
             const tilpet::Hand h = answer_hand(hand_argument(hand), std::nullopt);
-            need_concealed(h, 0, "waits");
+            need_concealed(h, {0}, "waits");
             return tiles_of(tilpet::waits(h, rules_argument(rules)));
         },
         py::arg("hand"), py::arg("rules") = "standard",
@@ -181,7 +187,7 @@ void bind_answers(py::module_& m) {
         "shanten",
         [](py::handle hand, py::handle drawn, py::handle rules) {
             const tilpet::Hand h = answer_hand(hand_argument(hand), optional_tile(drawn));
-            need_concealed(h, drawn.is_none() ? 0 : 1, "shanten");
+            need_concealed(h, {0, 1}, "shanten");
             const Distance d = tilpet::shanten(h, rules_argument(rules));
             return PyDistance{reachable(d.minimum),
                               reachable(d.of(Form::standard)),
@@ -196,7 +202,7 @@ void bind_answers(py::module_& m) {
         "useful_tiles",
         [](py::handle hand, py::handle rules, py::handle visible) {
             const tilpet::Hand h = answer_hand(hand_argument(hand), std::nullopt);
-            need_concealed(h, 0, "useful_tiles");
+            need_concealed(h, {0}, "useful_tiles");
             return useful_of(tilpet::useful_tiles(h, rules_argument(rules), visible_argument(visible)));
         },
         py::arg("hand"), py::arg("rules") = "standard", py::arg("visible") = py::none(),
@@ -204,27 +210,30 @@ void bind_answers(py::module_& m) {
     m.def(
         "discard_choices",
         [](py::handle hand, py::handle drawn, py::handle rules, py::handle visible) {
-            const tilpet::Hand h = answer_hand(hand_argument(hand), tile_argument(drawn));
-            need_concealed(h, 1, "discard_choices");
+            const tilpet::Hand h = answer_hand(hand_argument(hand), optional_tile(drawn));
+            need_concealed(h, {1}, "discard_choices");
             const DiscardChoices c = tilpet::discard_choices(h, rules_argument(rules), visible_argument(visible));
             std::vector<PyChoice> out;
             for (const DiscardChoice& d : c)
                 out.push_back(PyChoice{tile_of(d.face), d.distance, tiles_of(d.useful), d.unseen, tiles_of(d.waits)});
             return out;
         },
-        py::arg("hand"), py::arg("drawn"), py::arg("rules") = "standard", py::arg("visible") = py::none(),
-        "Every distinct discard of the hand and its drawn tile, in face order.");
+        py::arg("hand"), py::arg("drawn") = py::none(), py::arg("rules") = "standard",
+        py::arg("visible") = py::none(),
+        "Every distinct discard of the hand and its drawn tile (or of a hand of 14 - 3 x melds "
+        "tiles, as after a claim), in face order.");
     m.def(
         "classify",
         [](py::handle hand, py::handle drawn, py::handle rules) {
-            const tilpet::Hand h = answer_hand(hand_argument(hand), tile_argument(drawn));
+            const tilpet::Hand h = answer_hand(hand_argument(hand), optional_tile(drawn));
+            need_concealed(h, {1}, "classify");
             const tilpet::Win w = tilpet::classify(h, rules_argument(rules));
             PyClassification out{w.complete, {}};
             for (unsigned bit = 1; bit && bit <= kWinKnitted; bit <<= 1)
                 if (w.kinds & bit) out.kinds.push_back(win_kind_name(bit));
             return out;
         },
-        py::arg("hand"), py::arg("drawn"), py::arg("rules") = "standard",
+        py::arg("hand"), py::arg("drawn") = py::none(), py::arg("rules") = "standard",
         "Whether the hand and its drawn tile are complete, and of which kinds.");
 }
 

@@ -87,6 +87,8 @@ def test_visible_tiles_in_every_form():
     lambda: tilpet.waits("1234567m"),
     lambda: tilpet.useful_tiles("123m", rules="standard"),
     lambda: tilpet.discard_choices("1234567m", "1p"),
+    lambda: tilpet.discard_choices("123m456p789s1122z"),
+    lambda: tilpet.classify("123m456p789s1122z"),
     lambda: tilpet.shanten("123m456p789s1122z", rules="nobody"),
     lambda: tilpet.Rules("nobody"),
 ])
@@ -104,13 +106,19 @@ def test_answers_take_rules_objects():
 
 
 def test_observation_hand_feeds_the_answers():
+    # On every turn, drawn or after a claim, the discard choices are the
+    # table's legal discards.
     table = tilpet.Table()
-    for seed in range(20):
+    after_claim = 0
+    for seed in range(30):
         table.reset(seed)
         while not table.finished:
             obs = table.observation()
-            if obs.phase == "turn" and obs.drawn is not None:
+            if obs.phase == "turn":
                 choices = tilpet.discard_choices(obs.hand, obs.drawn, visible=obs.visible)
                 discards = {a.tile for a in table.legal_actions() if a.kind == "discard"}
                 assert {c.tile for c in choices} == discards
-            table.step(table.legal_actions()[-1])
+                after_claim += obs.drawn is None
+            claims = [a for a in table.legal_actions() if a.kind in ("pung", "chow")]
+            table.step(claims[0] if claims else table.legal_actions()[-1])
+    assert after_claim > 10
