@@ -202,11 +202,14 @@ void fill_array(const g::Observation& o, std::int16_t* a) {
     }
 }
 
-ObservationArray observation_array(const g::Observation& o, std::optional<ObservationArray> out) {
-    ObservationArray a = out ? *out : ObservationArray({kRows, kCols});
-    if (a.ndim() != 2 || a.shape(0) != kRows || a.shape(1) != kCols)
-        throw py::value_error("the observation array has shape (13, 34)");
-    fill_array(o, a.mutable_data());
+// Writes into the caller's array, which must be exactly the documented one:
+// a converted copy would take the values and leave the caller's unchanged.
+py::array observation_array(const g::Observation& o, std::optional<py::array> out) {
+    py::array a = out ? *out : py::array(ObservationArray({kRows, kCols}));
+    if (!a.dtype().is(py::dtype::of<std::int16_t>()) || a.ndim() != 2 || a.shape(0) != kRows ||
+        a.shape(1) != kCols || !(a.flags() & py::array::c_style) || !a.writeable())
+        throw py::value_error("the observation array is a writeable C-ordered int16 array of shape (13, 34)");
+    fill_array(o, static_cast<std::int16_t*>(a.mutable_data()));
     return a;
 }
 
@@ -459,7 +462,7 @@ void bind_game(py::module_& m) {
         })
         .def_property_readonly("id", [](const g::Action& a) { return g::action_id(a); },
                                "The fixed number of the action, 0 to 109 (see ACTION_IDS).")
-        .def("__eq__", [](const g::Action& a, const g::Action& b) { return a == b; })
+        .def("__eq__", [](const g::Action& a, const g::Action& b) { return a == b; }, py::is_operator())
         .def("__hash__", [](const g::Action& a) {
             return (int(a.kind) << 24) | (int(a.seat) << 16) | (int(a.tile.value * 16 + a.tile.color) << 8) |
                    int(a.shape);
@@ -597,7 +600,7 @@ void bind_game(py::module_& m) {
              py::arg("seat") = py::none())
         .def(
             "observation_array",
-            [](const PyTable& t, std::optional<int> seat, std::optional<ObservationArray> out) {
+            [](const PyTable& t, std::optional<int> seat, std::optional<py::array> out) {
                 g::Observation o;
                 t.table.observation(t.observer(seat), o);
                 return observation_array(o, out);

@@ -263,9 +263,9 @@ void bind_rules(py::module_& m) {
         .def_property_readonly("byte", &tile_byte)
         .def("__str__", [](Tilpet t) { return notation::format_tile(t); })
         .def("__repr__", &tile_repr)
-        .def("__eq__", [](Tilpet a, Tilpet b) { return a == b; })
-        .def("__ne__", [](Tilpet a, Tilpet b) { return a != b; })
-        .def("__lt__", [](Tilpet a, Tilpet b) { return tile_order(a) < tile_order(b); })
+        .def("__eq__", [](Tilpet a, Tilpet b) { return a == b; }, py::is_operator())
+        .def("__ne__", [](Tilpet a, Tilpet b) { return a != b; }, py::is_operator())
+        .def("__lt__", [](Tilpet a, Tilpet b) { return tile_order(a) < tile_order(b); }, py::is_operator())
         .def("__hash__", &tile_byte)
         .def(py::pickle([](Tilpet t) { return tile_byte(t); }, [](int b) { return tile_from_byte(b); }));
 
@@ -285,7 +285,7 @@ void bind_rules(py::module_& m) {
         .def("__repr__", &meld_repr)
         .def("__eq__", [](const notation::Meld& a, const notation::Meld& b) {
             return a.kind == b.kind && a.tile == b.tile;
-        })
+        }, py::is_operator())
         .def(py::pickle([](const notation::Meld& x) { return notation::format_meld(x); },
                         [](const std::string& s) { return parse_one_meld(s); }));
 
@@ -300,7 +300,7 @@ void bind_rules(py::module_& m) {
         .def_readonly("melds", &HandValue::melds)
         .def("__str__", &HandValue::notation)
         .def("__repr__", &hand_repr)
-        .def("__eq__", [](const HandValue& a, const HandValue& b) { return hand_repr(a) == hand_repr(b); })
+        .def("__eq__", [](const HandValue& a, const HandValue& b) { return hand_repr(a) == hand_repr(b); }, py::is_operator())
         .def(py::pickle([](const HandValue& h) { return py::make_tuple(h.notation(), meld_texts(h.melds)); },
                         [](const py::tuple& t) {
                             return HandValue::parse(t[0].cast<std::string>(),

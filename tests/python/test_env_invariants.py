@@ -127,3 +127,17 @@ def test_same_seed_and_choices_give_the_same_hand_and_logs_replay():
     with pytest.raises(ValueError):
         replayed.replay("{not a log")
 
+
+
+def test_observation_array_is_written_only_into_the_documented_array():
+    table = tilpet.Table()
+    table.reset(2)
+    obs = table.observation()
+    for wrong in (np.zeros((13, 34), np.int8), np.zeros((34, 13), np.int16).T, np.zeros((12, 34), np.int16)):
+        with pytest.raises(ValueError, match="int16"):
+            obs.array(wrong)
+        assert not wrong.any()
+    frozen = np.zeros(tilpet.OBSERVATION_SHAPE, np.int16)
+    frozen.flags.writeable = False
+    with pytest.raises(ValueError):
+        table.observation_array(0, frozen)
