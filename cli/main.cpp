@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -76,8 +77,9 @@ std::string cut_quote(const std::string& text) {
     return "\"" + text.substr(0, kShown) + "...\" (" + std::to_string(text.size()) + " characters)";
 }
 
-// Whole decimal numbers from `lo` to `hi`; `what` names the validator.
-CLI::Validator whole_number(long long lo, long long hi, const std::string& what) {
+// Whole decimal numbers from `lo` to `hi` (every option's values are 0 or
+// more); `what` names the validator.
+CLI::Validator whole_number(unsigned long long lo, unsigned long long hi, const std::string& what) {
     const bool open_ended = hi == INT_MAX || hi == LONG_MAX;  // the most the option type holds
     const std::string range = open_ended ? std::to_string(lo) + " or more"
                                          : "from " + std::to_string(lo) + " to " + std::to_string(hi);
@@ -86,12 +88,10 @@ CLI::Validator whole_number(long long lo, long long hi, const std::string& what)
             const std::string expected = "expected a whole number " + range + ", got ";
             if (text.empty()) return expected + "nothing";
             bool digits = true;
-            for (std::size_t i = 0; i < text.size(); ++i)
-                digits = digits && (std::isdigit(static_cast<unsigned char>(text[i])) || (i == 0 && text[i] == '-'));
+            for (char c : text) digits = digits && std::isdigit(static_cast<unsigned char>(c));
             errno = 0;
-            char* end = nullptr;
-            const long long v = digits ? std::strtoll(text.c_str(), &end, 10) : 0;
-            if (!digits || errno == ERANGE || !end || *end || v < lo || v > hi) return expected + cut_quote(text);
+            const unsigned long long v = digits ? std::strtoull(text.c_str(), nullptr, 10) : 0;
+            if (!digits || errno == ERANGE || v < lo || v > hi) return expected + cut_quote(text);
             return "";
         },
         range, what);
@@ -188,12 +188,14 @@ int main(int argc, char** argv) {
     cli::SelfplayArgs selfplay;
     CLI::App* selfplay_cmd = app.add_subcommand("selfplay", "Play many hands between bots on the table engine");
     selfplay_cmd->add_option("--games,-g", selfplay.games, "Hands to play")
-        ->check(CLI::NonNegativeNumber)
+        ->check(whole_number(0, LLONG_MAX, "a number of hands"))
         ->capture_default_str();
     selfplay_cmd->add_option("--jobs,-j", selfplay.jobs, "Threads (the results do not depend on it)")
-        ->check(CLI::Range(1, 1024))
+        ->check(whole_number(1, 1024, "a number of threads"))
         ->capture_default_str();
-    selfplay_cmd->add_option("--seed", selfplay.seed, "Seed of the run: same seed, same hands")->capture_default_str();
+    selfplay_cmd->add_option("--seed", selfplay.seed, "Seed of the run: same seed, same hands")
+        ->check(whole_number(0, UINT64_MAX, "a seed"))
+        ->capture_default_str();
     selfplay_cmd->add_option("--bots", selfplay.bots, "Four bots, one per seat: random or efficiency")
         ->capture_default_str();
     selfplay_cmd->add_option("--rules", selfplay.rules, "Rule set: standard or dorvan")->capture_default_str();

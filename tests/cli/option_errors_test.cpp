@@ -50,6 +50,8 @@ TEST_F(command_errors, usage_errors_exit_2_saying_what_was_expected) {
         {{"table", "--window", "--frames", "-1"}, {"--frames: expected a whole number 0 or more, got \"-1\""}},
         {{"table", "--turns", "abc"}, {"--turns: expected a whole number from 0 to 60, got \"abc\""}},
         {{"table", "--turns", "61"}, {"--turns: expected a whole number from 0 to 60, got \"61\""}},
+        {{"selfplay", "--games", "-1"}, {"--games: expected a whole number 0 or more, got \"-1\""}},
+        {{"selfplay", "--seed", ""}, {"--seed: expected a whole number", "got nothing"}},
         // A long value is quoted cut, with its length.
         {{"table", "--turns", long_turns}, {"--turns: expected", "(100000 characters)"}},
     };
