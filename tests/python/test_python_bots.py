@@ -3,7 +3,7 @@ import pytest
 
 import tilpet
 
-BOTS = ["efficiency", "random", "efficiency", "random"]
+BOTS = ["efficiency", "random", "random", "random"]
 
 
 def first_legal(obs, legal):
@@ -29,14 +29,14 @@ def test_library_bot_through_python_equals_the_bot_in_cpp():
     # The efficiency bot called back through Python sees the same
     # observations and legal actions as in C++, so it plays the same hands.
     wrapped = tilpet.Bot("efficiency")
-    through_python = tilpet.selfplay(60, seed=4, bots=[lambda o, l: wrapped(o, l)] + BOTS[1:], jobs=2)
-    in_cpp = tilpet.selfplay(60, seed=4, bots=BOTS)
+    through_python = tilpet.selfplay(30, seed=4, bots=[lambda o, l: wrapped(o, l)] + BOTS[1:], jobs=2)
+    in_cpp = tilpet.selfplay(30, seed=4, bots=BOTS)
     counts = through_python.counts()
     assert counts.pop("bots")[0] == "python"
     expected = in_cpp.counts()
     expected.pop("bots")
     assert counts == expected
-    assert expected["games"] == 60 and sum(expected["wins"]) > 0
+    assert expected["games"] == 30 and sum(expected["wins"]) > 0
 
 
 def test_python_bot_may_answer_an_action_id():

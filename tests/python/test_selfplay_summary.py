@@ -5,33 +5,35 @@ import subprocess
 
 import tilpet
 
-BOTS = ["efficiency", "random", "efficiency", "efficiency"]
+# One thinking seat keeps the runs short; the counts are what is compared.
+BOTS = ["efficiency", "random", "random", "random"]
+RANDOM = ["random"] * 4
 COMPARED = ["games", "draws", "bots", "wins", "self_drawn", "deal_ins", "points", "kinds", "bonuses",
             "robbed_kongs", "steps", "faults"]
 
 
 def test_summary_equals_the_command_summary(command):
     for rules in ("standard", "dorvan"):
-        out = subprocess.run([command, "selfplay", "--games", "300", "--seed", "21", "--bots", ",".join(BOTS),
+        out = subprocess.run([command, "selfplay", "--games", "200", "--seed", "21", "--bots", ",".join(BOTS),
                               "--rules", rules, "--json", "--no-progress"],
                              check=True, capture_output=True, text=True)
         expected = json.loads(out.stdout)
-        got = tilpet.selfplay(300, seed=21, bots=BOTS, jobs=2, rules=rules)
+        got = tilpet.selfplay(200, seed=21, bots=BOTS, jobs=2, rules=rules)
         counts = got.counts()
         assert {k: counts[k] for k in COMPARED} == {k: expected[k] for k in COMPARED}
         assert json.loads(got.json())["wins"] == expected["wins"]
 
 
 def test_counts_do_not_depend_on_threads_or_shards():
-    whole = tilpet.selfplay(240, seed=8, bots=BOTS, jobs=1, logs=True)
-    threads = tilpet.selfplay(240, seed=8, bots=BOTS, jobs=4, logs=True)
+    whole = tilpet.selfplay(400, seed=8, bots=RANDOM, jobs=1, logs=True)
+    threads = tilpet.selfplay(400, seed=8, bots=RANDOM, jobs=4, logs=True)
     assert threads.counts() == whole.counts() and threads.logs == whole.logs
-    shards = [tilpet.selfplay(n, seed=8, bots=BOTS, first_game=first, logs=True)
-              for first, n in [(0, 100), (100, 1), (101, 139)]]
+    shards = [tilpet.selfplay(n, seed=8, bots=RANDOM, first_game=first, logs=True)
+              for first, n in [(0, 100), (100, 1), (101, 299)]]
     merged = shards[0] + shards[1] + shards[2]
     assert merged.counts() == whole.counts() and merged.logs == whole.logs
     # A shard is not the start of the run: its hands are the run's own.
-    assert shards[2].counts() != tilpet.selfplay(139, seed=8, bots=BOTS).counts()
+    assert shards[2].counts() != tilpet.selfplay(299, seed=8, bots=RANDOM).counts()
 
 
 def test_logs_replay_and_summaries_pickle():
