@@ -64,10 +64,9 @@ fi
 grep -q '^\.SS "tilpet table"' "$PREFIX/share/man/man1/tilpet.1" ||
   { echo "the installed man page lacks the table command" >&2; exit 1; }
 echo "consumers of the CMake package and pkg-config, and the installed command: ok"
-if [ -d "$PREFIX/lib/python3/dist-packages/tilpet" ]; then
-  (cd / && PYTHONPATH="$PREFIX/lib/python3/dist-packages" /usr/bin/python3 -c \
-    "import tilpet; print('installed Python module', tilpet.__version__, 'imports: ok')")
-fi
+# The installed Python module finds its libraries by its run path.
+(cd / && PYTHONPATH="$PREFIX/lib/python3/dist-packages" /usr/bin/python3 -c \
+  "import tilpet; tilpet.judge('123m456p789s1122z', '2z'); tilpet.selfplay(2, seed=1); print('installed Python module', tilpet.__version__, 'imports and plays: ok')")
 rm -rf "$PREFIX"
 
 step "address and undefined-behaviour sanitizers"
