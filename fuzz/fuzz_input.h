@@ -116,6 +116,8 @@ inline bool same_bytes(const void* a, const void* b, std::size_t n) {
     return std::memcmp(a, b, n) == 0;
 }
 
+inline bool same_tile(Tilpet a, Tilpet b) { return byte_of(a) == byte_of(b); }
+
 // A broken promise stops the run so that the fuzzer keeps the input.
 inline void check(bool ok, const char* what, const char* file = __builtin_FILE(),
                   int line = __builtin_LINE()) {

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -71,8 +72,8 @@ bool write_file(const std::string& path, const Bytes& data) {
 }
 
 void remove_tree(const std::string& path) {
-    std::string command = "rm -rf '" + path + "'";
-    if (std::system(command.c_str()) != 0) std::perror("rm");
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
 }
 
 void remove_scratch() { remove_tree(g_root); }
@@ -127,7 +128,7 @@ Bytes build_png(fuzz::Input& in, Built& out) {
         p.extra.emplace_back(type, data);
     }
     p.end = in.flag();
-    const bool small = std::uint64_t(p.width) * p.height <= 4096 && p.depth == 8;
+    const bool small = p.width <= 64 && p.height <= 64 && p.depth == 8;
     if (!small || in.flag()) {
         // The rest of the input as the scanlines (filter bytes included).
         p.raw.resize(in.remaining());

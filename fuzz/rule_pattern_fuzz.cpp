@@ -6,9 +6,13 @@
 // for a malformed record, that the single-kind classification agrees with
 // the suit-table check, and that the type lists stay inside the caller's
 // array (six entries, three for the Dorvan variant), are ordered as
-// promised and are not written when there is no win.
+// promised and are not written when there is no win. Both classifications,
+// their lists and pair tiles, and the fan checks that read the suit table
+// are also what the library's plain algorithms give (its build without the
+// table-driven fast paths).
 #include "cmjrule.h"
 #include "fuzz_input.h"
+#include "plain_rule.h"
 
 #include <memory>
 
@@ -17,6 +21,27 @@ using fuzz::check;
 namespace {
 
 constexpr int kUnwritten = 0x5A5A5A5A;
+
+plain::Rule& oracle() {
+    static plain::Rule rule;
+    return rule;
+}
+
+// A classification by the plain build: its answer, list and pair tile
+// must equal the library's.
+template <typename Classify>
+void same_as_plain(Classify plain_form, const _UserTilpetData& in, Tilpet newcard, Tilpet jiang_in, int won,
+                   const HU_TYPE* list, int room, Tilpet jiang, const char* what) {
+    std::unique_ptr<HU_TYPE[]> plain_room(new HU_TYPE[room]);
+    for (int i = 0; i < room; ++i) plain_room[i] = static_cast<HU_TYPE>(kUnwritten);
+    HU_TYPE* plain_list = plain_room.get();
+    _UserTilpetData p = in;
+    Tilpet pj = jiang_in;
+    const int plain_won = plain_form(&p, newcard, plain_list, pj);
+    check(plain_won == won && fuzz::same_bytes(plain_room.get(), list, sizeof(HU_TYPE) * room) &&
+              fuzz::same_tile(pj, jiang),
+          what);
+}
 
 using Check = int (CMJRule::*)(_UserTilpetData*, Tilpet);
 using Opening = int (CMJRule::*)(_UserTilpetData*);
@@ -72,6 +97,16 @@ void classify(CMJRule& rule, const _UserTilpetData& in, Tilpet newcard, Tilpet j
           "the single kind is one of five");
     check((single != HU_TYPE_NULL) == (rule.CheckCardGroup(&u, newcard) == HU_TYPE_NORMAL),
           "the single kind needs a complete hand");
+    {
+        _UserTilpetData p = in;
+        check(oracle().GetHuType(&p, newcard) == single, "the single kind is the plain build's");
+        check(oracle().CheckQingYiSe(&p, newcard) == rule.CheckQingYiSe(&u, newcard) &&
+                  oracle().CheckPengPengHu(&p, newcard) == rule.CheckPengPengHu(&u, newcard) &&
+                  oracle().CheckJiangJiangHu(&p, newcard) == rule.CheckJiangJiangHu(&u, newcard) &&
+                  oracle().CheckQuanQiuRen(&p, newcard) == rule.CheckQuanQiuRen(&u, newcard) &&
+                  oracle().CheckCard7Double(&p, newcard) == rule.CheckCard7Double(&u, newcard),
+              "the fan checks answer as the plain build's");
+    }
 
     constexpr int kStandard[] = {HU_TYPE_PENGPENGHU, HU_TYPE_QINGYISE, HU_TYPE_QUANQIUREN,
                                  HU_TYPE_JIANGJIANGHU, HU_TYPE_7DOUBLE};
@@ -84,6 +119,8 @@ void classify(CMJRule& rule, const _UserTilpetData& in, Tilpet newcard, Tilpet j
     Tilpet jiang = jiang_in;
     int won = rule.GetHuType(&u, newcard, list, jiang);
     check(list == room.get(), "the list pointer is not changed");
+    same_as_plain([](_UserTilpetData* r, Tilpet t, HU_TYPE*& l, Tilpet& j) { return oracle().GetHuType(r, t, l, j); },
+                  in, newcard, jiang_in, won, room.get(), 6, jiang, "the classification is the plain build's");
     const int* ints = reinterpret_cast<const int*>(room.get());
     if (won) {
         check(won == 1, "a win is 1");
@@ -99,6 +136,9 @@ void classify(CMJRule& rule, const _UserTilpetData& in, Tilpet newcard, Tilpet j
     jiang = jiang_in;
     won = rule.GetHuTypeDorvan(&u, newcard, list, jiang);
     check(list == dorvan.get(), "the list pointer is not changed");
+    same_as_plain(
+        [](_UserTilpetData* r, Tilpet t, HU_TYPE*& l, Tilpet& j) { return oracle().GetHuTypeDorvan(r, t, l, j); },
+        in, newcard, jiang_in, won, dorvan.get(), 3, jiang, "the Dorvan classification is the plain build's");
     ints = reinterpret_cast<const int*>(dorvan.get());
     if (won) {
         check(won == 1, "a win is 1");

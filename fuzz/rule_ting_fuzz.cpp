@@ -5,9 +5,12 @@
 // exactly its size, so a write past InCard[13] is caught. Checks that both
 // searches restore the hand byte for byte, clear the record, keep the
 // counters at 14 at most, set TingFlag exactly when something was found,
-// leave Reserved 0, and record only waits that complete the hand.
+// leave Reserved 0, and record only waits that complete the hand; and that
+// every search fills the result record byte for byte as the library's
+// plain algorithms do (its build without the table-driven fast paths).
 #include "cmjrule.h"
 #include "fuzz_input.h"
+#include "plain_rule.h"
 
 #include <memory>
 
@@ -16,6 +19,11 @@ using fuzz::check;
 namespace {
 
 constexpr int kListRoom = 14;
+
+plain::Rule& oracle() {
+    static plain::Rule rule;
+    return rule;
+}
 
 struct Ting {
     std::unique_ptr<_TingCardData> rec{new _TingCardData};
@@ -71,8 +79,15 @@ void wait_search(CMJRule& rule, const _UserTilpetData& in, fuzz::Input& bytes) {
     _UserTilpetData u = in;
     Ting t;
     bytes.bytes(t.get(), sizeof(_TingCardData));
+    _TingCardData plain_rec = *t.get();
     int found = rule.CheckTingCard(&u, t.get());
     check(fuzz::same_bytes(&u, &in, sizeof u), "the wait search leaves the hand");
+    {
+        _UserTilpetData p = in;
+        check(oracle().CheckTingCard(&p, &plain_rec) == found &&
+                  fuzz::same_bytes(&plain_rec, t.get(), sizeof plain_rec),
+              "the wait search finds what the plain search finds");
+    }
     check(found >= 0 && found <= 13 * 3, "at most three candidates per tile");
     if (fuzz::malformed(in)) {
         check(found == 0, "a malformed record waits for nothing");
@@ -86,8 +101,15 @@ void discard_search(CMJRule& rule, const _UserTilpetData& in, Tilpet newcard, fu
     _UserTilpetData u = in;
     Ting t;
     bytes.bytes(t.get(), sizeof(_TingCardData));
+    _TingCardData plain_rec = *t.get();
     int found = rule.CheckTingCard(&u, t.get(), newcard);
     check(fuzz::same_bytes(&u, &in, sizeof u), "the discard search restores the hand");
+    {
+        _UserTilpetData p = in;
+        check(oracle().CheckTingCard(&p, &plain_rec, newcard) == found &&
+                  fuzz::same_bytes(&plain_rec, t.get(), sizeof plain_rec),
+              "the discard search finds what the plain search finds");
+    }
     check(found >= 0 && found <= 13 * 13 * 3, "at most 507 candidate tests");
     if (fuzz::malformed(in)) {
         check(found == 0, "a malformed record has no ready discard");

@@ -5,9 +5,12 @@
 // and a 12-column split with allowance and first column. Checks that
 // nothing read is changed, that the pair tile keeps the "no pair" marker
 // whenever no win is found, that a complete hand has 3k + 2 tiles, and that
-// a refusing row check leaves its counters alone.
+// a refusing row check leaves its counters alone. Every answer, and every
+// out-parameter, is also the one the library's plain algorithms give (its
+// build without the table-driven fast paths).
 #include "cmjrule.h"
 #include "fuzz_input.h"
+#include "plain_rule.h"
 
 #include <algorithm>
 #include <climits>
@@ -19,6 +22,11 @@ using fuzz::check;
 namespace {
 
 constexpr int kColumns = 12;
+
+plain::Rule& oracle() {
+    static plain::Rule rule;
+    return rule;
+}
 
 int wildcards(fuzz::Input& in) {
     // Allowances far above what a row can use only make the searches loop
@@ -41,6 +49,14 @@ void record_forms(CMJRule& rule, const _UserTilpetData& in, Tilpet newcard, Tilp
         check(jiang.color == 3 || jiang.value == 1 || jiang.value == 4 || jiang.value == 7,
               "a reported pair is an honour or a 2, 5 or 8");
     check(fuzz::same_bytes(&u, &in, sizeof u), "IsNormalHu leaves the record");
+    {
+        _UserTilpetData p = in;
+        Tilpet pj = jiang_in;
+        check(oracle().IsNormalHu(&p, newcard, pj) == hu && fuzz::same_tile(pj, jiang),
+              "IsNormalHu answers as the plain search");
+        check(oracle().CheckCardGroup(&p, newcard) == rule.CheckCardGroup(&u, newcard),
+              "CheckCardGroup answers as the plain count");
+    }
 
     HU_TYPE group = rule.CheckCardGroup(&u, newcard);
     check(group == HU_TYPE_NULL || group == HU_TYPE_NORMAL, "CheckCardGroup answers yes or no");
@@ -59,18 +75,30 @@ void array_forms(CMJRule& rule, fuzz::Input& in) {
     const std::vector<std::uint8_t> before(reinterpret_cast<const std::uint8_t*>(card.data()),
                                            reinterpret_cast<const std::uint8_t*>(card.data()) + n);
 
-    Tilpet jiang = in.tile();
+    const Tilpet jiang_in_array = in.tile();
+    Tilpet jiang = jiang_in_array;
     HU_TYPE hu = rule.IsNormalHu(card.data(), nums, jiang);
     check(hu == HU_TYPE_NULL || hu == HU_TYPE_NORMAL, "IsNormalHu answers yes or no");
     if (hu == HU_TYPE_NULL)
         check(jiang.color == TILE_COLOR_EMPTY && jiang.value == 9, "no win: the pair tile is (5, 9)");
     check(nums <= MJRULE_SCRATCH_CAPACITY || hu == HU_TYPE_NULL, "too many tiles is no hand");
 
+    Tilpet plain_jiang = jiang_in_array;
+    check(oracle().IsNormalHu(card.data(), nums, plain_jiang) == hu && fuzz::same_tile(plain_jiang, jiang),
+          "IsNormalHu on an array answers as the plain search");
+
     int flag_in = in.count(-1, 2);
     int flag = flag_in;
     Tilpet line_jiang = in.tile();
     Tilpet line_jiang_in = line_jiang;
     int line = rule.IsCanLine(card.data(), nums, flag, line_jiang);
+    {
+        int plain_flag = flag_in;
+        Tilpet pj = line_jiang_in;
+        check(oracle().IsCanLine(card.data(), nums, plain_flag, pj) == line && plain_flag == flag &&
+                  fuzz::same_tile(pj, line_jiang),
+              "IsCanLine answers as the plain search");
+    }
     check(line == 0 || line == 1, "IsCanLine is a truth value");
     check(flag == flag_in || (flag == 1 && line == 1), "the flag is only set, on success");
     check(flag != flag_in || line_jiang == line_jiang_in, "the pair tile changes only with the flag");
@@ -82,6 +110,7 @@ void array_forms(CMJRule& rule, fuzz::Input& in) {
         return fuzz::sort_key(a) < fuzz::sort_key(b);
     });
     int split = rule.IsLine(card.data(), nums);
+    check(oracle().IsLine(card.data(), nums) == split, "IsLine answers as the plain search");
     check(split == 0 || split == 1, "IsLine is a truth value");
     check(split == 0 || n <= 14, "runs over 14 tiles are refused");
     check(split == 0 || !sorted || n % 3 == 0, "a sorted run splits into threes");
@@ -106,6 +135,13 @@ void row_checks(CMJRule& rule, fuzz::Input& in) {
         int ok = i == 0   ? rule.CheckDoubleNoOrderGroup(row.get(), len, &rich, &pair)
                  : i == 1 ? rule.CheckNoDoubleOrderGroup(row.get(), len, &rich, &pair)
                           : rule.CheckOneDoubleOrderGroup(row.get(), len, &rich, &pair);
+        int plain_rich = rich_in;
+        int plain_pair = pair_in;
+        int plain_ok = i == 0   ? oracle().CheckDoubleNoOrderGroup(row.get(), len, &plain_rich, &plain_pair)
+                       : i == 1 ? oracle().CheckNoDoubleOrderGroup(row.get(), len, &plain_rich, &plain_pair)
+                                : oracle().CheckOneDoubleOrderGroup(row.get(), len, &plain_rich, &plain_pair);
+        check(ok == plain_ok && rich == plain_rich && pair == plain_pair,
+              "a row check answers as the plain one, with the same counters");
         check(ok == 0 || ok == 1, "a row check is a truth value");
         check(ok == 1 || (rich == rich_in && pair == pair_in), "a refusal changes nothing");
         check(rich <= rich_in && (rich_in < 0 || rich >= 0), "wildcards are only used up");
@@ -120,8 +156,16 @@ void row_checks(CMJRule& rule, fuzz::Input& in) {
     std::memcpy(copy.get(), counts.get(), kColumns * sizeof(int));
     int allowance = wildcards(in);
     int first = in.count(-2, kColumns);
+    std::vector<int> plain_counts(counts.get(), counts.get() + kColumns);
+    std::vector<int> plain_copy = plain_counts;
     int three = rule.CheckThreeCardGroup(counts.get(), allowance, first);
     int pair = rule.CheckDoubleThreeCardGroup(copy.get(), allowance, first);
+    check(oracle().CheckThreeCardGroup(plain_counts.data(), allowance, first) == three &&
+              std::equal(plain_counts.begin(), plain_counts.end(), counts.get()),
+          "CheckThreeCardGroup answers as the plain split");
+    check(oracle().CheckDoubleThreeCardGroup(plain_copy.data(), allowance, first) == pair &&
+              std::equal(plain_copy.begin(), plain_copy.end(), copy.get()),
+          "CheckDoubleThreeCardGroup answers as the plain split");
     check(three == 0 || three == 1, "CheckThreeCardGroup is a truth value");
     check(pair == 0 || pair == 1, "CheckDoubleThreeCardGroup is a truth value");
     check(first >= 0 || (three == 0 && pair == 0), "a negative first column is refused");

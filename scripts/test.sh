@@ -2,7 +2,7 @@
 # Builds and passes every test: the release suite with warnings as errors,
 # the exported-symbol check, the installed package used by a consumer, the
 # sanitizer suite, the fuzz targets for a bounded time, the thread sanitizer
-# suite and a valgrind run of the demo.
+# suite and valgrind runs of the table, judge and deal commands.
 #
 # Every step runs in the POSIX locale, as on a fresh container or a minimal
 # install, so that no build or test may come to depend on a locale.
@@ -79,8 +79,9 @@ if [ -f fuzz/CMakeLists.txt ]; then
   CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTILPET_BUILD_FUZZ=ON -DTILPET_BUILD_TESTS=OFF -DTILPET_SANITIZE=address,undefined
   cmake --build build-fuzz -j"$JOBS"
-  # Two fuzzers at a time: one per core of a small CI machine.
-  targets=$(find build-fuzz/fuzz -maxdepth 1 -type f -name '*_fuzz' -perm -u+x | sed 's|.*/||; s|_fuzz$||' | sort)
+  # Two fuzzers at a time: one per core of a small CI machine. The list is
+  # the expected targets, so one that did not build fails the step.
+  targets=$(./scripts/run-fuzz.sh --list | tr ' ' '\n')
   half1=$(echo "$targets" | awk 'NR % 2 == 1' | tr '\n' ' ')
   half2=$(echo "$targets" | awk 'NR % 2 == 0' | tr '\n' ' ')
   ./scripts/run-fuzz.sh build-fuzz "$FUZZ_SECONDS" $half1 > build-fuzz/fuzz-1.log 2>&1 &
@@ -100,9 +101,15 @@ if [ -f tests/threads/CMakeLists.txt ]; then
 fi
 
 if [ -x build-ci/cli/tilpet ]; then
-  step "valgrind memcheck of the demo"
-  valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
-    build-ci/cli/tilpet table --out build-ci/valgrind-table.png > /dev/null
+  step "valgrind memcheck of the table, judge and deal commands"
+  # Possibly lost blocks count as leaks too.
+  memcheck() {
+    valgrind -q --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite,possible \
+      --show-leak-kinds=definite,possible build-ci/cli/tilpet "$@" > /dev/null
+  }
+  memcheck table --out build-ci/valgrind-table.png
+  memcheck judge 123m456p789s1122z --new 2z
+  memcheck deal --honours --flowers --seed 7 --json
 fi
 
 step "all tests passed"
