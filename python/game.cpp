@@ -593,9 +593,18 @@ void bind_game(py::module_& m) {
                 return mask;
             },
             py::arg("seat") = py::none(), "The legal action ids as a boolean array of ACTION_IDS entries.")
-        .def("step", [](PyTable& t, const g::Action& a) { t.step(a); }, py::arg("action"),
-             "Takes one decision. IllegalActionError when the table refuses it; nothing changes then.")
-        .def("step", [](PyTable& t, int id) { t.step(t.by_id(id)); }, py::arg("action_id"))
+        .def(
+            "step",
+            [](PyTable& t, py::handle action) {
+                // One entry for both forms: a learning loop's step costs no
+                // failed overload.
+                if (PyLong_Check(action.ptr())) return t.step(t.by_id(action.cast<int>()));
+                if (!py::isinstance<g::Action>(action)) throw py::type_error("step takes an Action or an action id");
+                t.step(action.cast<const g::Action&>());
+            },
+            py::arg("action"),
+            "Takes one decision: an Action, or the id of one of the legal actions. IllegalActionError when "
+            "the table refuses it; nothing changes then.")
         .def("observation", [](const PyTable& t, std::optional<int> seat) { return t.table.observation(t.observer(seat)); },
              py::arg("seat") = py::none())
         .def(

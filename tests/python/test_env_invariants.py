@@ -101,6 +101,8 @@ def test_illegal_actions_raise_and_change_nothing():
             refused += 1
         with pytest.raises(tilpet.IllegalActionError):
             table.step(tilpet.ACTION_IDS)
+        with pytest.raises(TypeError):
+            table.step("discard")
         assert (table.events(), table.observation_array(table.to_act).tobytes()) == before
         table.step(rng.choice(table.legal_actions()))
         if not other.finished:
