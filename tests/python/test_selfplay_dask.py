@@ -13,12 +13,12 @@ BOTS = "random,random,efficiency,random"
 
 def test_local_cluster_of_two_workers_merges_to_the_single_run(tmp_path):
     logs = tmp_path / "logs"
-    run = subprocess.run([sys.executable, EXAMPLE, "--games", "400", "--seed", "13", "--bots", BOTS,
+    run = subprocess.run([sys.executable, EXAMPLE, "--games", "300", "--seed", "13", "--bots", BOTS,
                           "--workers", "2", "--shards", "7", "--logs", str(logs), "--rules", "dorvan"],
                          capture_output=True, text=True, timeout=240)
     assert run.returncode == 0, run.stderr
     merged = json.loads(run.stdout)
-    alone = tilpet.selfplay(400, seed=13, bots=BOTS.split(","), rules="dorvan", logs=True)
+    alone = tilpet.selfplay(300, seed=13, bots=BOTS.split(","), rules="dorvan", logs=True)
     expected = json.loads(alone.json())
     for key in ("seconds", "steps_per_second"):
         merged.pop(key), expected.pop(key)

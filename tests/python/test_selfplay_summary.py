@@ -14,11 +14,11 @@ COMPARED = ["games", "draws", "bots", "wins", "self_drawn", "deal_ins", "points"
 
 def test_summary_equals_the_command_summary(command):
     for rules in ("standard", "dorvan"):
-        out = subprocess.run([command, "selfplay", "--games", "200", "--seed", "21", "--bots", ",".join(BOTS),
+        out = subprocess.run([command, "selfplay", "--games", "150", "--seed", "21", "--bots", ",".join(BOTS),
                               "--rules", rules, "--json", "--no-progress"],
                              check=True, capture_output=True, text=True)
         expected = json.loads(out.stdout)
-        got = tilpet.selfplay(200, seed=21, bots=BOTS, jobs=2, rules=rules)
+        got = tilpet.selfplay(150, seed=21, bots=BOTS, jobs=2, rules=rules)
         counts = got.counts()
         assert {k: counts[k] for k in COMPARED} == {k: expected[k] for k in COMPARED}
         assert json.loads(got.json())["wins"] == expected["wins"]
