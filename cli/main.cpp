@@ -6,9 +6,12 @@
 #include "judge.h"
 #include "notation.h"
 #include "pack_path.h"
+#include "play.h"
 #include "selfplay.h"
 #include "table.h"
 #include "wall.h"
+
+#include <tilpet/bots.h>
 
 #include <CLI/CLI.hpp>
 
@@ -135,7 +138,7 @@ int main(int argc, char** argv) {
                  "f = flowers 1-8, e.g. 123m456p789s11z.\n"
                  "Exit codes: 0 ok, 1 runtime failure, 2 usage or notation error.",
                  "tilpet"};
-    app.footer(std::string("Resource pack (table): --pack, else the environment variable ") + cli::kPackVariable +
+    app.footer(std::string("Resource pack (table, play): --pack, else the environment variable ") + cli::kPackVariable +
                ", else the pack installed with the command (share/tilpet/pack.zip beside its bin/), else the "
                "pack of the build tree it was built in.");
     app.require_subcommand(1);
@@ -204,6 +207,29 @@ int main(int argc, char** argv) {
     selfplay_cmd->add_option("--log", selfplay.log, "Write every hand as JSON lines to this file");
     selfplay_cmd->add_flag("--json", selfplay.json, "Print the summary as one JSON object");
     selfplay_cmd->add_flag("!--no-progress", selfplay.progress, "No progress bar on a terminal");
+    cli::PlayOptions play;
+    std::vector<std::string> play_bots;
+    CLI::App* play_cmd = app.add_subcommand(
+        "play", "Play hands in a window against three bots: click a tile to discard it; buttons or the keys c p k "
+                "h take a chow, pung, kong or win, space passes (or lets the drawn tile go); Esc quits");
+    play_cmd->add_option("--seed", play.seed, "The first hand's seed (the next hands take the following seeds)");
+    play_cmd->add_option("--bots", play_bots, "The bots of the right, opposite and left seats, e.g. "
+                                               "efficiency,random,efficiency (one name: all three)")
+        ->delimiter(',')
+        ->expected(1, 3)
+        ->check(CLI::IsMember(tilpet::game::bot_names()));
+    play_cmd->add_option("--speed", play.speed, "Seconds each bot action stays before the next (0: no pause)")
+        ->check(CLI::Range(0.0, 10.0))
+        ->capture_default_str();
+    play_cmd->add_option("--log", play.log, "Write the game log of every hand (JSON lines) to FILE.jsonl");
+    play_cmd->add_option("--pack", play.pack,
+                         "Resource pack, a directory or a .zip (default: as for table)");
+    play_cmd->add_option("--font", play.font, "Font of the buttons and panels (default: the tile art's face)");
+    play_cmd->add_option("--shot", play.shot, "F12 writes the window's picture to this PNG file");
+    play_cmd->add_option("--hands", play.hands, "Quit when this many hands have ended (0: never)")
+        ->check(CLI::NonNegativeNumber);
+    play_cmd->add_flag("--json", play.json, "Print each decision offered (with the places of tiles and buttons) and "
+                                            "each step taken as JSON lines");
 
     if (unknown_command(app, argc, argv)) return kExitUsage;
     try {
@@ -220,6 +246,20 @@ int main(int argc, char** argv) {
         if (*judge_cmd) return run_judge(judge, new_opt->count() > 0);
         if (*deal_cmd) return run_deal(deal);
         if (*selfplay_cmd) return cli::run_selfplay(selfplay);
+        if (*play_cmd) {
+            if (!play_bots.empty()) play.bots = play_bots.size() == 1 ? std::vector<std::string>(3, play_bots[0]) : play_bots;
+            if (play.bots.size() != 3) {
+                std::cerr << "tilpet: --bots takes one name or three\n";
+                return kExitUsage;
+            }
+            std::string error;
+            if (play.pack.empty()) play.pack = cli::default_pack(error);
+            if (play.pack.empty()) {
+                std::cerr << "tilpet: " << error << "\n";
+                return kExitRuntime;
+            }
+            return cli::run_play(play);
+        }
         if (table.out.empty() && !table.window) table.out = "table.png";
         if (table.pack.empty()) {
             std::string error;

@@ -1,0 +1,131 @@
+// The play window's own drawing beside the library's views: text in the
+// tile art's face (SDL2_ttf), buttons, panels, and the window that shows the
+// back screen scaled to its size.
+#ifndef TILPET_CLI_PLAY_UI_H
+#define TILPET_CLI_PLAY_UI_H
+
+#include "ctilpet.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct _TTF_Font;
+struct SDL_Surface;
+class ZGraph;
+class CUnPackFile;
+class OutTilpets;
+
+namespace cli {
+
+// A rectangle of the back screen.
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+    int right() const { return x + w; }
+    int bottom() const { return y + h; }
+};
+
+// The faces the window may read its text from, best first: the face of the
+// tile art, then other CJK faces of the same kind.
+const std::vector<std::string>& font_files();
+
+// A font at one pixel size. SDL2_ttf stays initialised while any is open.
+class Font {
+public:
+    Font() = default;
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+    ~Font();
+
+    // Opens `file` (a collection at its Simplified Chinese face) or, when
+    // `file` is empty, the first of font_files() that opens. False, with a
+    // message, when none does.
+    bool open(const std::string& file, int size, std::string& error);
+    _TTF_Font* get() const { return m_font; }
+    // The size of `text` drawn in this font.
+    Box measure(const std::string& text) const;
+
+private:
+    _TTF_Font* m_font = nullptr;
+};
+
+enum class Align { Left, Centre, Right };
+
+// Draws UTF-8 `text` with its top at `y`, placed at `x` by `align`; returns
+// the box it covers.
+Box draw_text(SDL_Surface* target, const Font& font, const std::string& text, int x, int y, std::uint32_t rgb,
+              Align align = Align::Left);
+void fill_box(SDL_Surface* target, const Box& box, std::uint32_t rgb);
+// A frame `width` pixels thick inside `box`.
+void frame_box(SDL_Surface* target, const Box& box, std::uint32_t rgb, int width);
+// Darkens what lies under `box`, so that a panel on it reads clearly.
+void shade_box(SDL_Surface* target, const Box& box, int alpha);
+
+// A row of tiles drawn through the discard view of the bottom seat: a
+// chow's shape on its button, or a hand and its melds on the panel.
+class TileStrip {
+public:
+    TileStrip() = default;
+    TileStrip(const TileStrip&) = delete;
+    TileStrip& operator=(const TileStrip&) = delete;
+    ~TileStrip();
+
+    // Up to kMax tiles with their top-left corner at (x, y). The sheets load
+    // at the first call only, so a strip may be set again every frame.
+    void init(const std::vector<Tilpet>& tiles, int x, int y, ZGraph* graph, CUnPackFile* pack);
+    void draw();
+    int width() const;
+    int height() const;
+
+    static constexpr int kMax = 18;
+
+private:
+    Tilpet m_tiles[kMax] = {};
+    int m_count = 0;
+    std::unique_ptr<OutTilpets> m_view;
+};
+
+// One choice offered to the player: a label with its key, and for a chow
+// the tiles it makes.
+struct Button {
+    std::string label;  // "Pung"
+    std::string key;    // "p", shown under the label
+    std::vector<Tilpet> tiles;
+    int choice = -1;    // the caller's meaning of the button
+    bool marked = false;
+    Box box;            // set by lay_buttons
+};
+
+// Places the buttons in a row centred on `centre_x` with their bottoms at
+// `bottom`, each wide enough for its label and tiles.
+void lay_buttons(std::vector<Button>& buttons, const Font& font, int centre_x, int bottom);
+
+// Draws laid-out buttons: label, key and tiles (through tile strips the
+// caller keeps, one per button).
+void draw_buttons(SDL_Surface* target, const std::vector<Button>& buttons, const Font& label, const Font& small,
+                  std::vector<std::unique_ptr<TileStrip>>& strips, ZGraph* graph, CUnPackFile* pack);
+
+// The button under (x, y), or -1.
+int button_at(const std::vector<Button>& buttons, int x, int y);
+
+// Shows the device's back screen in its window scaled to the window's size,
+// kept in proportion and centred, and maps window points back.
+class Presenter {
+public:
+    // Opens the device's window, resizable. False, with a message, when no
+    // display can be opened.
+    bool open(ZGraph& graph, const char* title, std::string& error);
+    void present(ZGraph& graph);
+    // The back-screen point shown at window point (x, y); false outside it.
+    bool to_screen(int x, int y, int& sx, int& sy) const;
+
+private:
+    Box m_shown;  // where the back screen lies in the window
+    int m_screen_w = 0, m_screen_h = 0;
+};
+
+}  // namespace cli
+
+#endif  // TILPET_CLI_PLAY_UI_H
