@@ -212,7 +212,7 @@ bool Session::new_hand(std::string& error) {
         std::cout << Json({{"hand", m_hand}, {"seed", seed}, {"dealer", m_dealer}}).dump() << std::endl;
     after_step();
     m_dirty = false;
-    return m_board.update(m_table, error);
+    return m_board.update(m_table, m_hand, error);
 }
 
 // Reads the events the last step logged into the log line, and prints the
@@ -228,7 +228,7 @@ void Session::after_step() {
 void Session::refresh() {
     m_dirty = false;
     std::string error;
-    if (!m_board.update(m_table, error)) {
+    if (!m_board.update(m_table, m_hand, error)) {
         m_error = error;
         m_failed = m_quit = true;
     }

@@ -93,7 +93,8 @@ bool Board::init(ZGraph* graph, CUnPackFile* pack, const std::string& font, std:
            m_title.open(font, 26, error);
 }
 
-bool Board::update(const tg::Table& table, std::string& error) {
+bool Board::update(const tg::Table& table, int hand_number, std::string& error) {
+    m_hand_number = hand_number;
     const tg::Observation obs = table.observation(kLocalSeat);
     m_picture = Game();
     m_picture.wall.assign(static_cast<std::size_t>(table.wall_size()), hidden_tile());
@@ -110,34 +111,34 @@ bool Board::update(const tg::Table& table, std::string& error) {
     m_picture.exhausted = table.finished() && table.result().exhausted;
     if (!m_scene.init(m_graph, m_pack, &m_picture, error)) return false;
 
-    // Where the local tiles stand: the scene's hand view runs the concealed
-    // tiles, then the drawn one.
+    // Where the local tiles stand: the concealed tiles, then the drawn one
+    // apart from them.
     m_places.clear();
     HandTilpets& hand = m_scene.local_hand();
     const int w = hand.GetWidth(), h = hand.GetHeigth();
-    const std::vector<Tilpet> shown = shown_hand(m_picture.seats[kLocalSeat]);
-    for (std::size_t i = 0; i < shown.size(); ++i) {
+    const cli::Seat& me = m_picture.seats[kLocalSeat];
+    for (int i = 0; i < m_scene.local_count(); ++i) {
         HandPlace p;
-        p.tile = shown[i];
-        p.drawn = m_picture.seats[kLocalSeat].has_drawn && i + 1 == shown.size();
-        p.box = {static_cast<int>(hand.GetPlaceX()) + static_cast<int>(i) * w, static_cast<int>(hand.GetPlaceY()), w,
-                 h};
+        p.tile = m_scene.local_tiles()[i];
+        p.drawn = me.has_drawn && i + 1 == m_scene.local_count();
+        const tagPOINT at = m_scene.local_tile_place(i);
+        p.box = {static_cast<int>(at.x), static_cast<int>(at.y), w, h};
         m_places.push_back(p);
     }
     return true;
 }
 
-void Board::mouse_move(int x, int y) { m_scene.local_hand().MouseMove(x, y); }
+void Board::mouse_move(int x, int y) { m_scene.mouse_move(x, y); }
 
 int Board::tile_at(int x, int y) {
-    int index = 0;
-    if (!m_scene.local_hand().GetClickNums(x, y, index)) return -1;
+    const int index = m_scene.local_tile_at(x, y);
     return index >= 0 && index < static_cast<int>(m_places.size()) ? index : -1;
 }
 
 void Board::lay_out(std::vector<Button>& buttons) const {
-    HandTilpets& hand = const_cast<Scene&>(m_scene).local_hand();
-    const int top = static_cast<int>(hand.GetPlaceY()) - kLift - kButtonRise;
+    // The hand's top, less the pointer's lift: a raised tile stays clear.
+    const int top = static_cast<int>(m_scene.layout().seats[kLocalSeat].edge) -
+                    const_cast<Scene&>(m_scene).local_hand().GetHeigth() - kLift - kButtonRise;
     lay_buttons(buttons, m_label, kScreenWidth / 2, top);
 }
 
@@ -149,34 +150,84 @@ void Board::draw(const tg::Table& table, std::vector<Button>& buttons) {
     if (table.finished()) draw_panel(table);
 }
 
+// Where discard `index` of a seat showing `count` discards lies: the rows
+// of the scene, the last one taking the overflow, seats 1 and 2 filling
+// their rows from the far end.
+Box discard_box(const TableLayout& t, int seat, int index, int count) {
+    const int row = std::min(index / kDiscardPlaces, kDiscardRows - 1);
+    const int in_row = index - row * kDiscardPlaces;
+    const int shown = row == kDiscardRows - 1 ? count - row * kDiscardPlaces
+                                              : std::min(count - row * kDiscardPlaces, kDiscardPlaces);
+    const int places = std::max(shown, kDiscardPlaces);
+    DrawTilpet sizes;
+    sizes.SetDrawUserType(static_cast<unsigned char>(seat));
+    const int w = sizes.GetViewWidth(false), h = sizes.GetViewHeigth(false);
+    const bool down = seat == 1 || seat == 3;
+    const int step = (down ? h : w) - TilpetOverlap[seat][_TILPET_DRAWTYPE_VIEW - 1];
+    const int k = seat == 1 || seat == 2 ? places - 1 - in_row : in_row;
+    const tagPOINT a = discard_row(t, seat, row, places);
+    return {static_cast<int>(a.x) + (down ? 0 : k * step), static_cast<int>(a.y) + (down ? k * step : 0), w, h};
+}
+
+// The last discard of the hand, if it still lies among its seat's
+// discards: its seat, its place among them and how many they are.
+bool last_discard(const tg::Table& table, const tg::Observation& obs, int& seat, int& index, int& count) {
+    for (int i = table.event_count(); i-- > 0;) {
+        const tg::Event& e = table.events()[i];
+        if (e.kind != tg::EventKind::Discard) continue;
+        seat = e.seat;
+        const tg::SeatView& v = obs.seats[seat];
+        if (v.discard_count == 0 || v.claimed[v.discard_count - 1]) return false;
+        count = 0;
+        for (int k = 0; k < v.discard_count; ++k) count += !v.claimed[k];
+        index = count - 1;
+        return true;
+    }
+    return false;
+}
+
 // The centre of the table: each seat's wind and score on its side, the seat
-// to act marked, the wall count in the middle; the log line at the top left.
+// to act marked; the log line at the top left, the hand and the wall count
+// at the top right; the last discard framed.
 void Board::draw_marks(const tg::Table& table) {
     SDL_Surface* screen = m_graph->GetBackScreen()->GetSurface();
-    const int cx = kScreenWidth / 2, cy = kScreenHeight / 2;
-    const Box centre{cx - 96, cy - 62, 192, 124};
+    const Area& mid = m_scene.layout().centre;
+    const Box centre{static_cast<int>(mid.x), static_cast<int>(mid.y), static_cast<int>(mid.w), static_cast<int>(mid.h)};
+    const int cx = centre.x + centre.w / 2, cy = centre.y + centre.h / 2;
     fill_box(screen, centre, kCompass);
     const tg::Observation obs = table.observation(kLocalSeat);
-    draw_text(screen, m_text, "Wall " + std::to_string(table.wall_left()), cx, cy - 10, kInk, Align::Centre);
 
     const int text_h = m_small.measure("Ag").h;
     for (int s = 0; s < kSeats; ++s) {
-        const std::string label = std::string(kWinds[wind_of(s, table.options().dealer)]) + " " +
-                                  std::to_string(obs.seats[s].score);
-        Box b = m_small.measure(label);
-        b.w += 10;
-        b.h = text_h + 2;
+        // The side seats' labels take two lines: the centre is narrow.
+        const std::string wind = kWinds[wind_of(s, table.options().dealer)];
+        const std::string score = std::to_string(obs.seats[s].score);
+        const bool side = s == 1 || s == 3;
+        const std::string first = side ? wind : wind + " " + score;
+        Box b;
+        b.w = std::max(m_small.measure(first).w, m_small.measure(score).w) + 8;
+        b.h = (side ? 2 : 1) * text_h + 2;
         switch (s) {
-            case 0: b.x = cx - b.w / 2; b.y = centre.bottom() - b.h - 3; break;
-            case 1: b.x = centre.right() - b.w - 3; b.y = cy - b.h / 2; break;
-            case 2: b.x = cx - b.w / 2; b.y = centre.y + 3; break;
-            default: b.x = centre.x + 3; b.y = cy - b.h / 2; break;
+            case 0: b.x = cx - b.w / 2; b.y = centre.bottom() - b.h - 2; break;
+            case 1: b.x = centre.right() - b.w - 2; b.y = cy - b.h / 2; break;
+            case 2: b.x = cx - b.w / 2; b.y = centre.y + 2; break;
+            default: b.x = centre.x + 2; b.y = cy - b.h / 2; break;
         }
         const bool acting = !table.finished() && table.to_act() == s;
         if (acting) fill_box(screen, b, kMarker);
-        draw_text(screen, m_small, label, b.x + b.w / 2, b.y + 1, acting ? kMarkerInk : kDimInk, Align::Centre);
+        const std::uint32_t ink = acting ? kMarkerInk : kDimInk;
+        draw_text(screen, m_small, first, b.x + b.w / 2, b.y + 1, ink, Align::Centre);
+        if (side) draw_text(screen, m_small, score, b.x + b.w / 2, b.y + 1 + text_h, ink, Align::Centre);
     }
+
+    int seat = 0, index = 0, count = 0;
+    if (!table.finished() && last_discard(table, obs, seat, index, count))
+        frame_box(screen, discard_box(m_scene.layout(), seat, index, count), kMarker, 2);
+
     if (!m_log_line.empty()) draw_text(screen, m_text, m_log_line, 12, 8, kInk);
+    draw_text(screen, m_text, "Hand " + std::to_string(m_hand_number + 1) + "    Wall " +
+                                  std::to_string(table.wall_left()),
+              kScreenWidth - 12, 8, kInk, Align::Right);
 }
 
 // The end of a hand: who won and how, the winner's tiles face up, the win

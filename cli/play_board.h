@@ -40,8 +40,8 @@ public:
     // Lays the table out as seat 0 sees it: its own tiles face up, the
     // others' standing backs, every meld, discard and wall stack; the
     // winner's hand face up once the hand is over. False, with a message,
-    // when the pack lacks a sheet.
-    bool update(const tilpet::game::Table& table, std::string& error);
+    // when the pack lacks a sheet. `hand_number` counts from 0.
+    bool update(const tilpet::game::Table& table, int hand_number, std::string& error);
     void set_log_line(const std::string& line) { m_log_line = line; }
 
     // Draws the table, the marks, and `buttons` above the local hand.
@@ -68,6 +68,7 @@ private:
     Scene m_scene;
     std::vector<HandPlace> m_places;
     std::string m_log_line;
+    int m_hand_number = 0;
     Font m_label, m_small, m_text, m_title;
     std::vector<std::unique_ptr<TileStrip>> m_strips;
     // The end panel's winning hand and melds, face up.

@@ -1,6 +1,8 @@
 // Text, buttons and the scaled window of the play command.
 #include "play_ui.h"
 
+#include "table.h"
+
 #include "zgraph.h"
 
 #include <SDL.h>
@@ -204,14 +206,14 @@ int button_at(const std::vector<Button>& buttons, int x, int y) {
 }
 
 bool Presenter::open(ZGraph& graph, const char* title, std::string& error) {
-    if (!graph.OpenWindow(title)) {
-        error = std::string("cannot open a window: ") + ZGetError();
-        return false;
-    }
+    if (!open_window(graph, title, error)) return false;
     SDL_SetWindowResizable(graph.GetWindow(), SDL_TRUE);
     m_screen_w = graph.GetBackScreen()->GetWidth();
     m_screen_h = graph.GetBackScreen()->GetHeight();
     m_shown = {0, 0, m_screen_w, m_screen_h};
+    // SDL may make the window anew when it first gives its surface; doing
+    // it now means the window a script finds is the one that stays.
+    present(graph);
     return true;
 }
 

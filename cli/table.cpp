@@ -173,24 +173,12 @@ void print_click(const TableOptions& opt, int index, long x, long y, const Seat&
               << std::endl;
 }
 
-// SDL falls back to a driver that shows nothing when no display can be
-// opened; such a window is refused unless SDL_VIDEODRIVER asked for it.
-bool shows_nothing_unasked(const char* driver) {
-    if (!driver || (std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0)) return false;
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    return !asked || !std::strstr(asked, driver);
-}
-
 // Shows the table until Esc, the window's close button, or the frame or
 // click limit. The pointer drives the local hand view.
 int run_window(ZGraph& graph, Scene& scene, const Game& g, const TableOptions& opt) {
-    if (!graph.OpenWindow("tilpet table")) {
-        std::cerr << "tilpet: cannot open a window: " << ZGetError() << "\n";
-        return kExitRuntime;
-    }
-    if (const char* driver = SDL_GetCurrentVideoDriver(); shows_nothing_unasked(driver)) {
-        std::cerr << "tilpet: cannot open a window: no display (SDL could only use its \"" << driver
-                  << "\" driver; set DISPLAY, or SDL_VIDEODRIVER=" << driver << " to run without one)\n";
+    std::string error;
+    if (!open_window(graph, "tilpet table", error)) {
+        std::cerr << "tilpet: " << error << "\n";
         return kExitRuntime;
     }
     HandTilpets& hand = scene.local_hand();
@@ -240,7 +228,28 @@ int run_window(ZGraph& graph, Scene& scene, const Game& g, const TableOptions& o
     return save(graph, opt.out) ? kExitOk : kExitRuntime;
 }
 
+// SDL falls back to a driver that shows nothing when no display can be
+// opened; such a window is refused unless SDL_VIDEODRIVER asked for it.
+bool shows_nothing_unasked(const char* driver) {
+    if (!driver || (std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0)) return false;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return !asked || !std::strstr(asked, driver);
+}
+
 }  // namespace
+
+bool open_window(ZGraph& graph, const char* title, std::string& error) {
+    if (!graph.OpenWindow(title)) {
+        error = std::string("cannot open a window: ") + ZGetError();
+        return false;
+    }
+    if (const char* driver = SDL_GetCurrentVideoDriver(); shows_nothing_unasked(driver)) {
+        error = std::string("cannot open a window: no display (SDL could only use its \"") + driver +
+                "\" driver; set DISPLAY, or SDL_VIDEODRIVER=" + driver + " to run without one)";
+        return false;
+    }
+    return true;
+}
 
 DiscardWaits discard_waits(const Seat& s, std::size_t index) {
     DiscardWaits out;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class ZGraph;
+
 namespace cli {
 
 struct TableOptions {
@@ -30,6 +32,11 @@ constexpr int kExitRuntime = 1;
 constexpr int kExitUsage = 2;
 
 int run_table(const TableOptions& opt);
+
+// Opens the device's window, refusing one that would show nothing: SDL's
+// dummy and offscreen drivers, where no display could be opened and
+// SDL_VIDEODRIVER did not ask for them. False, with a message, on failure.
+bool open_window(ZGraph& graph, const char* title, std::string& error);
 
 // What discarding tile `index` of the seat's shown hand leaves: the wait
 // search's answer on the hand after the discard.

@@ -6,6 +6,7 @@
 #include "run.h"
 
 #include "hands.h"
+#include "layout.h"
 
 #include <tilpet/bots.h>
 #include <tilpet/game.h>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -310,6 +312,40 @@ int non_felt(const clitest::Image& img, int x, int y, int w, int h) {
     return n;
 }
 
+// The runs of wall tiles met walking once round the square of the walls,
+// along the middle of each side: the wall left stands in one run from the
+// next tile drawn to the last, so a square closed at its corners shows one
+// run (none when the wall is gone), and a gap at a corner splits it.
+int wall_runs(const clitest::Image& img, const cli::TableLayout& t) {
+    const cli::Area& bottom = t.seats[0].wall_area;
+    const cli::Area& right = t.seats[1].wall_area;
+    const cli::Area& top = t.seats[2].wall_area;
+    const cli::Area& left = t.seats[3].wall_area;
+    std::vector<bool> tile;
+    const long ty = top.y + top.h / 2, by = bottom.y + bottom.h / 2;
+    const long rx = right.x + right.w / 2, lx = left.x + left.w / 2;
+    for (long x = t.walls.x; x < t.walls.right(); ++x) tile.push_back(img.at(int(x), int(ty)) != kFelt);
+    for (long y = top.bottom(); y < bottom.y; ++y) tile.push_back(img.at(int(rx), int(y)) != kFelt);
+    for (long x = t.walls.right() - 1; x >= t.walls.x; --x) tile.push_back(img.at(int(x), int(by)) != kFelt);
+    for (long y = bottom.y - 1; y >= top.bottom(); --y) tile.push_back(img.at(int(lx), int(y)) != kFelt);
+    int runs = 0;
+    for (std::size_t i = 0; i < tile.size(); ++i) runs += tile[i] && !tile[(i + tile.size() - 1) % tile.size()];
+    const bool all = std::find(tile.begin(), tile.end(), false) == tile.end();
+    return all ? 1 : runs;
+}
+
+// Pixels other than felt in a band `depth` deep inside a seat's edge, along
+// its stretch: its hand and melds.
+int seat_pixels(const clitest::Image& img, const cli::SeatLayout& s, int depth) {
+    const long a = s.row_begin, b = s.row_end;
+    switch (s.seat) {
+        case 0: return non_felt(img, int(a), int(s.edge - depth), int(b - a), depth);
+        case 1: return non_felt(img, int(s.edge - depth), int(a), depth, int(b - a));
+        case 2: return non_felt(img, int(a), int(s.edge), int(b - a), depth);
+        default: return non_felt(img, int(s.edge), int(a), depth, int(b - a));
+    }
+}
+
 }  // namespace
 
 struct HandCase {
@@ -380,11 +416,17 @@ TEST_F(play_window, scripted_player_plays_whole_hands_by_clicks_and_keys) {
             const int x = box["x"], y = box["y"], w = box["w"], h = box["h"];
             EXPECT_GT(non_felt(img, x, y, w, h), w * h * 9 / 10) << b;
         }
-        // The local hand stands where the window said it would.
+        // The local hand stands where the window said it would, and every
+        // other seat's tiles at its edge.
         for (const json& t : p.shot_decision["hand"]) {
             const json& box = t["box"];
             EXPECT_GT(non_felt(img, box["x"], box["y"], box["w"], box["h"]), 0) << t;
         }
+        const cli::TableLayout layout = cli::layout_table(1024, 768, 17);
+        for (int seat = 1; seat < tg::kSeats; ++seat)
+            EXPECT_GT(seat_pixels(img, layout.seats[seat], 12), 100) << "seat " << seat;
+        // The wall still standing is one run round the closed square.
+        EXPECT_EQ(wall_runs(img, layout), 1);
     }
 }
 
@@ -405,7 +447,11 @@ TEST(play_command, refuses_bad_options_and_a_missing_display) {
     for (const Case& c : cases) {
         const clitest::Result r = clitest::tilpet(c.args, c.env);
         EXPECT_EQ(r.code, c.code) << c.args.back() << ": " << r.err;
-        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+        // The command's own message is its last line, and one line (the
+        // display libraries SDL tries may print lines of their own first).
+        const std::size_t ours = r.err.rfind("tilpet: ");
+        ASSERT_NE(ours, std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.says, ours), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n', ours), r.err.size() - 1) << "one line: " << r.err;
     }
 }
