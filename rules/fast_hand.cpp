@@ -77,6 +77,13 @@ inline unsigned digit_sum(std::uint32_t key) {
     return kTripleSum[key % 125] + kTripleSum[key / 125 % 125] + kTripleSum[key / 15625];
 }
 
+// Each total mod 3: a lookup where a division by 3 takes five steps.
+constexpr std::array<unsigned char, 256> kMod3 = [] {
+    std::array<unsigned char, 256> table{};
+    for (int t = 0; t < 256; ++t) table[t] = static_cast<unsigned char>(t % 3);
+    return table;
+}();
+
 constexpr std::uint32_t kKeys[kRows] = {rows::kNumberedKeys, rows::kNumberedKeys, rows::kNumberedKeys,
                                         rows::kHonourKeys};
 
@@ -118,7 +125,7 @@ public:
         h.whole = h.ones = h.pairs = 0;
         for (int r = 0; r < kRows; ++r) {
             const std::uint32_t k = key(r);
-            const unsigned t = total(r), m = t % 3;
+            const unsigned t = total(r), m = kMod3[t];
             const bool inside = k < kKeys[r];
             const unsigned e = row_entry(static_cast<unsigned>(r), inside ? k : 0);
             ok &= inside & (rows::mod3(e) == m);
@@ -147,11 +154,11 @@ public:
         unsigned whole = 1, pairs = 0;
         for (int r = 0; r < kRows; ++r) {
             const std::uint32_t k = key(r);
-            const unsigned t = total(r);
+            const unsigned t = total(r), m = kMod3[t];
             const bool in = k < kKeys[r];
             inside &= in;
-            whole &= row_whole(row_entry(static_cast<unsigned>(r), in ? k : 0), t);
-            pairs += t % 3 == 2;
+            whole &= row_whole(row_entry(static_cast<unsigned>(r), in ? k : 0), m);
+            pairs += m == 2;
             long_row |= t >= 12;
         }
         handled = inside;
@@ -166,10 +173,11 @@ private:
     }
     std::uint32_t key(int r) const { return lane(r) & 0xFFFFFF; }
     unsigned total(int r) const { return lane(r) >> 24; }
-    // 1 when whole for the total the entry was counted from (bits 9-11 of
-    // the entry are the total mod 3 and the whole bit), else 0.
-    static unsigned row_whole(unsigned e, unsigned total) {
-        return (e >> rows::kMod3Shift & 7u) == (4u | total % 3) ? 1u : 0u;
+    // 1 when whole for a total of `mod3` mod 3, the total the entry was
+    // counted from (bits 9-11 of the entry are the total mod 3 and the whole
+    // bit), else 0.
+    static unsigned row_whole(unsigned e, unsigned mod3) {
+        return (e >> rows::kMod3Shift & 7u) == (4u | mod3) ? 1u : 0u;
     }
 
     std::uint64_t rows01_ = 0;
@@ -190,7 +198,7 @@ HU_TYPE standard(const Hand& h, Tilpet& jiang) {
     const unsigned n = h.total[0] + h.total[1] + h.total[2] + h.total[3];
     const unsigned honours = rows::pair(h.entry[kHonourRow]);
     const unsigned pair_rows = (h.pairs & 7u) | (honours < rows::kHonourNoPair ? 8u : 0u);
-    const bool ok = (n % 3 == 2) & (honours != rows::kNoPair) & ((h.whole & 7u) == 7u) & at_most_one(pair_rows);
+    const bool ok = (kMod3[n] == 2) & (honours != rows::kNoPair) & ((h.whole & 7u) == 7u) & at_most_one(pair_rows);
 
     const unsigned row = static_cast<unsigned>(__builtin_ctz(pair_rows | 16u)) & 3u;
     const unsigned value = row == kHonourRow ? honours : rows::pair(h.entry[row]);
@@ -368,10 +376,14 @@ inline unsigned hits_around(Waits w, Tilpet base) {
 
 // The first 14 successes of a search, listed three candidates at a time
 // through a running count: a candidate that is no success is written where
-// the next one goes, or beyond the list's room, so none needs a test of its
-// own.
+// the next one goes, so none needs a test of its own. There is room for a
+// whole pass over the stored tiles beyond the 14 kept.
 class Listing {
 public:
+    Listing() {
+        std::memset(in_, 0, kListCapacity + 1);
+        std::memset(out_, 0, kListCapacity + 1);
+    }
     void add(Tilpet base, unsigned hits, std::uint8_t discard) {
         const unsigned byte = tile_byte(base);
         put(byte - 0x10u, discard, hits & 1u);
@@ -385,7 +397,7 @@ public:
     // `discards`), zeros after them, the counters and the flag.
     void publish(_TingCardData* ting, int found, bool discards) {
         const unsigned listed = full() ? kListCapacity : count_;
-        in_[listed] = 0;
+        in_[listed] = 0;  // the one slot past the count that may have been written
         out_[listed] = 0;
         std::memcpy(static_cast<void*>(ting->InCard), in_, kListCapacity);
         std::memcpy(static_cast<void*>(ting->OutCard), out_, kListCapacity);
@@ -396,15 +408,17 @@ public:
     }
 
 private:
+    // A pass over the stored tiles adds at most three candidates each.
+    static constexpr int kRoom = kListCapacity + 3 * kHandCapacity;
+
     void put(unsigned in, std::uint8_t out, unsigned keep) {
-        const unsigned slot = count_ < kListCapacity ? count_ : kListCapacity;
-        in_[slot] = static_cast<std::uint8_t>(in);
-        out_[slot] = out;
+        in_[count_] = static_cast<std::uint8_t>(in);
+        out_[count_] = out;
         count_ += keep;
     }
 
-    std::uint8_t in_[kListCapacity + 1] = {};
-    std::uint8_t out_[kListCapacity + 1] = {};
+    std::uint8_t in_[kRoom];
+    std::uint8_t out_[kRoom];
     unsigned count_ = 0;
 };
 
@@ -568,37 +582,60 @@ int discard_search(const _UserTilpetData* user, _TingCardData* ting, Tilpet newc
 
     const Tilpet* hand = user->HandCard;
     const Near near(hand, n);
+
+    // Equal neighbours (a sorted hand's copies) leave the same 13 tiles, so
+    // the waits are worked out once for each run of a tile.
+    Tilpet tiles[kHandCapacity];
+    int run_of[kHandCapacity];
+    int runs = 0;
+    for (int i = 0; i < n; ++i) {
+        runs += i == 0 || tile_byte(hand[i]) != tile_byte(hand[i - 1]) ? 1 : 0;
+        tiles[runs - 1] = hand[i];
+        run_of[i] = runs - 1;
+    }
     const Waits every = all_waits(h.entry);
     Waits waits[kHandCapacity];
-    int hits[kHandCapacity];
-    int found = 0;
-    for (int i = 0; i < n; ++i) {
-        // The 13 tiles left by discard i: its row loses a tile.
-        const Tilpet d = hand[i];
+    int near_hits[kHandCapacity];  // the run's successes from the stored bases, less its own place
+    for (int k = 0; k < runs; ++k) {
+        // The 13 tiles left by a discard of tiles[k]: its row loses a tile.
+        const Tilpet d = tiles[k];
         const unsigned a = d.color, bit = 1u << a;
         const unsigned e = row_entry(a, h.key[a] - kPow5[d.value]);
-        const unsigned m = (h.total[a] + 2) % 3;
+        const unsigned m = kMod3[h.total[a] + 2];
         const unsigned whole = (h.whole & ~bit) | (rows::whole(e) ? bit : 0u);
         const unsigned ones = (h.ones & ~bit) | (m == 1 ? bit : 0u);
         const unsigned pairs = (h.pairs & ~bit) | (m == 2 ? bit : 0u);
         const Waits own = kLane << (16 * a);
         const Waits w = ((every & ~own) | Waits{rows::waits(e)} << (16 * a)) & kLanes[takers(whole, ones, pairs)];
+        waits[k] = w;
+        near_hits[k] = static_cast<int>(near.hits(w) - ones3(hits_around(w, d)));
+    }
 
-        const Tilpet latest = latest_at(hand, i);
-        hits[i] = static_cast<int>(near.hits(w) - ones3(hits_around(w, d)) + ones3(hits_around(w, latest)));
-        waits[i] = w;
+    int hits[kHandCapacity];
+    int found = 0;
+    for (int i = 0; i < n; ++i) {
+        const Waits w = waits[run_of[i]];
+        hits[i] = near_hits[run_of[i]] + static_cast<int>(ones3(hits_around(w, latest_at(hand, i))));
         found += hits[i];
     }
     if (found == 0) return 0;
 
+    // Only bases of a row that takes a tile can succeed: the places of each
+    // row's tiles, as bits, pick them out in hand order.
+    unsigned places[kRows] = {};
+    for (int j = 0; j < n; ++j) places[hand[j].color] |= 1u << j;
     Listing list;
     for (int i = 0; i < n && !list.full(); ++i) {
         if (hits[i] == 0) continue;
-        const Tilpet d = hand[i];
+        const Waits w = waits[run_of[i]];
+        const std::uint8_t d = static_cast<std::uint8_t>(tile_byte(hand[i]));
         const Tilpet latest = latest_at(hand, i);
-        for (int j = 0; j < n && !list.full(); ++j) {
+        unsigned bases = 1u << i;  // the latest candidate, whatever its row
+        for (int r = 0; r < kRows; ++r) bases |= (w >> (16 * r) & kLane) != 0 ? places[r] : 0u;
+        for (; bases != 0; bases &= bases - 1) {
+            const int j = __builtin_ctz(bases);
             const Tilpet base = j == i ? latest : hand[j];
-            list.add(base, hits_around(waits[i], base), tile_byte(d));
+            list.add(base, hits_around(w, base), d);
         }
     }
     list.publish(ting, found, true);

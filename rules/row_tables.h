@@ -30,6 +30,7 @@
 #define TILPET_ROW_TABLES_H
 
 #include <cstdint>
+#include <cstring>
 
 namespace tilpet::rows {
 
@@ -49,7 +50,21 @@ constexpr unsigned kHonourNoPair = 14;
 extern const unsigned char kNumberedTable[2 * kNumberedKeys + 1];
 extern const unsigned char kHonourTable[2 * kHonourKeys + 1];
 
+// On a little-endian machine (the compiler folds the test) an entry is one
+// 16-bit load.
+inline bool little_endian() noexcept {
+    const std::uint16_t one = 1;
+    unsigned char low;
+    std::memcpy(&low, &one, 1);
+    return low == 1;
+}
+
 inline unsigned entry(const unsigned char* table, std::uint32_t key) noexcept {
+    if (little_endian()) {
+        std::uint16_t e;
+        std::memcpy(&e, table + 2 * key, sizeof e);
+        return e;
+    }
     return static_cast<unsigned>(table[2 * key]) | static_cast<unsigned>(table[2 * key + 1]) << 8;
 }
 inline unsigned numbered(std::uint32_t key) noexcept { return entry(kNumberedTable, key); }
