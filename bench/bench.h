@@ -8,6 +8,11 @@ namespace bench {
 
 void register_rule_benchmarks();
 void register_view_benchmarks();
+void register_startup_benchmarks();
+
+// Runs the rules-only client once under tilpet_peak_memory: 0 when its
+// peak memory stays under 3 MiB, 1 otherwise; the figures are printed.
+int check_startup_memory();
 
 // A few lines computed from seeded hands through every benchmarked rule
 // operation: how many hands are complete, how many waits the searches

@@ -4,6 +4,8 @@
 //   tilpet_bench [benchmark flags]       signature, then the benchmarks
 //   tilpet_bench --signature             the signature only
 //   tilpet_bench --check-signature FILE  exit 0 when it equals FILE's text
+//   tilpet_bench --check-startup-memory  exit 0 when a rules-only client
+//                                        stays under 3 MiB of peak memory
 #include "bench.h"
 
 #include <benchmark/benchmark.h>
@@ -37,11 +39,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "--check-signature") == 0) return check_signature(argv[2]);
+    if (argc == 2 && std::strcmp(argv[1], "--check-startup-memory") == 0) return bench::check_startup_memory();
 
     std::printf("signature:\n%s\n", bench::signature().c_str());
     std::fflush(stdout);
     bench::register_rule_benchmarks();
     bench::register_view_benchmarks();
+    bench::register_startup_benchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -5,7 +5,7 @@
 # rule object and internal namespace renamed, so it lives beside the
 # library's in one program. plain::Rule (tests/engine/plain_rule.h)
 # forwards to it. The engine tests and the rule fuzz targets hold the
-# library's table-driven answers to it.
+# library's table-driven answers to it; the benchmark suite times it.
 include_guard(GLOBAL)
 
 file(GLOB TILPET_PLAIN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/rules/*.cpp)

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Builds the benchmark suite in Release, runs it (five repetitions of each
-# benchmark) and prints the medians as a table, biased and random hands side
-# by side. Extra arguments go to the benchmark, e.g.
+# benchmark, interleaved) and prints the medians as a table, biased and
+# random hands side by side, then the ratios between operations and against
+# the plain algorithms, all from this one run. Extra arguments go to the
+# benchmark, e.g.
 #   scripts/bench.sh --benchmark_filter=CheckTingCard
 # The build directory is build-bench (BENCH_BUILD_DIR overrides it).
 set -eu
@@ -13,11 +15,14 @@ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DTILPET_BUILD_BENCH=ON -DTILP
 cmake --build "$BUILD" -j"${JOBS:-2}" --target tilpet_bench
 
 CSV="$BUILD/bench-results.csv"
+# Repetitions interleaved in random order, so that a change in the machine's
+# load reaches every benchmark alike and the ratios below hold.
 "$BUILD/bench/tilpet_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_enable_random_interleaving=true \
   --benchmark_out="$CSV" --benchmark_out_format=csv "$@"
 
 echo
-echo "Medians of 5 runs:"
+echo "Medians of 5 runs, on $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg):"
 awk -F, '
   function ns(t, unit) {
     if (unit == "us") return t * 1000
@@ -31,18 +36,51 @@ awk -F, '
     if (t >= 1000) return sprintf("%.2f us", t / 1000)
     return sprintf("%.1f ns", t)
   }
+  # One ratio of two medians, "a" over "b", when both ran.
+  function ratio(what, a, b) {
+    if ((a in m) && (b in m) && m[b] > 0) printf "  %-58s %8.2fx\n", what, m[a] / m[b]
+  }
+  $1 == "name" { for (i = 1; i <= NF; i++) if ($i == "label") label_col = i; next }
   $1 ~ /_median"$/ {
     name = $1; gsub(/"/, "", name); sub(/_median$/, "", name)
+    real = sub(/\/real_time$/, "", name)
+    m[name] = real ? ns($3, $5) : ns($4, $5)
+    if (label_col && $label_col ~ /peak/) { label = $label_col; gsub(/"/, "", label); peak[name] = label }
     op = name; set = ""
     if (match(name, /\/(biased|random)$/)) { op = substr(name, 1, RSTART - 1); set = substr(name, RSTART + 1) }
     if (!(op in seen)) { seen[op] = 1; order[++n] = op }
-    t[op, set] = ns($4, $5)
+    t[op, set] = m[name]
   }
   END {
-    printf "%-28s %12s %12s\n", "operation", "biased", "random"
+    for (i = 2; i <= n; i++)  # by name, whatever order the repetitions ran in
+      for (j = i; j > 1 && order[j - 1] > order[j]; j--) { x = order[j]; order[j] = order[j - 1]; order[j - 1] = x }
+    printf "%-32s %12s %12s\n", "operation", "biased", "random"
     for (i = 1; i <= n; i++) {
       op = order[i]
-      if ((op, "") in t) printf "%-28s %12s\n", op, show(t[op, ""])
-      else printf "%-28s %12s %12s\n", op, show(t[op, "biased"]), show(t[op, "random"])
+      if ((op, "") in t) printf "%-32s %12s%s\n", op, show(t[op, ""]), (op in peak) ? "   " peak[op] : ""
+      else printf "%-32s %12s %12s\n", op, show(t[op, "biased"]), show(t[op, "random"])
     }
+    print ""
+    print "Ratios of medians taken in this run:"
+    for (s = 1; s <= 2; s++) {
+      set = s == 1 ? "random" : "biased"
+      ratio("discard search / CheckCardGroup, " set, "CheckTingCard_discard/" set, "CheckCardGroup/" set)
+      ratio("wait search / CheckCardGroup, " set, "CheckTingCard_wait/" set, "CheckCardGroup/" set)
+      ratio("GetHuType list / CheckCardGroup, " set, "GetHuType_list/" set, "CheckCardGroup/" set)
+      ratio("GetHuTypeDorvan / CheckCardGroup, " set, "GetHuTypeDorvan/" set, "CheckCardGroup/" set)
+      ratio("IsCanGang (four arguments) / EatCardType, " set, "IsCanGang/" set, "EatCardType/" set)
+    }
+    ratio("CheckCardGroup, biased / random", "CheckCardGroup/biased", "CheckCardGroup/random")
+    ratio("IsNormalHu, biased / random", "IsNormalHu/biased", "IsNormalHu/random")
+    for (i = 1; i <= n; i++) {
+      op = order[i]
+      if (op !~ /_plain$/) continue
+      fast = op; sub(/_plain$/, "", fast)
+      for (s = 1; s <= 2; s++) {
+        set = s == 1 ? "random" : "biased"
+        ratio("plain algorithm / library, " fast " " set, op "/" set, fast "/" set)
+      }
+    }
+    ratio("start-up, rules-only client / empty program", "Startup/rules_client", "Startup/empty_program")
+    ratio("start-up, the client built with exceptions / empty program", "Startup/rules_client_exceptions", "Startup/empty_program")
   }' "$CSV"
