@@ -1,16 +1,19 @@
-// A few turns of play on a dealt wall, decided by the rule engine, so that
-// the table command has discards and melds to draw.
+// The table as the table command shows it: a state of the table engine
+// (<tilpet/game.h>) in the shape the scene and the printed table read.
 #ifndef TILPET_CLI_GAME_H
 #define TILPET_CLI_GAME_H
 
 #include "cmjrule.h"
 
+#include <tilpet/game.h>
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace cli {
 
-constexpr int kSeats = 4;
+constexpr int kSeats = tilpet::game::kSeats;
 
 struct Seat {
     _UserTilpetData rec;          // concealed tiles (sorted) and melds
@@ -20,12 +23,12 @@ struct Seat {
 };
 
 struct Game {
-    std::vector<Tilpet> wall;      // in dealing order
-    std::vector<bool> taken;       // per wall index: drawn from the wall
+    std::vector<Tilpet> wall;      // in drawing order
+    std::vector<bool> taken;       // per wall place: drawn from the wall
     std::size_t front = 0;         // next tile drawn
     std::size_t back = 0;          // one past the last tile left (kong replacements come from here)
     Seat seats[kSeats];
-    int current = 0;               // the seat to discard next
+    int current = 0;               // the seat to decide, -1 when the hand is over
     int turns = 0;                 // discards made
     int winner = -1;               // seat that won, -1 while nobody has
     bool exhausted = false;        // the wall ran out
@@ -35,18 +38,16 @@ struct Game {
     int melds() const;
 };
 
-// Deals 13 tiles to every seat from the front of the wall, in blocks of four
-// and then one each, and the dealer (seat 0) a fourteenth as a drawn tile.
-Game deal_game(const std::vector<Tilpet>& wall);
+// The engine's table as the command shows it: every seat's full state, the
+// wall, and the event log in words.
+Game game_state(const tilpet::game::Table& table);
 
-// Plays until at least `min_turns` discards were made and a meld stands on
-// the table, and then on until seat 0 is to discard (so the local player
-// holds a full hand); or until someone wins or the wall runs out. `max_turns`
-// bounds the play. Every choice is fixed by the tiles: a seat wins when it
-// can, claims a kong or a pung of any discard and a chow of its left
-// neighbour's discard, and discards the tile that leaves its hand ready, or
-// else its most isolated tile.
-void play(Game& g, int min_turns, int max_turns);
+// Deals the seed's hand and plays it with efficiency bots at every seat
+// until at least `min_turns` discards were made and a meld stands on the
+// table, and then on until seat 0 is to discard (so the local player holds
+// a full hand); or until someone wins or the wall runs out. `max_turns`
+// bounds the play.
+void play_table(tilpet::game::Table& table, std::uint64_t seed, int min_turns, int max_turns);
 
 // The concealed tiles a seat shows: the record's tiles, then the drawn tile.
 std::vector<Tilpet> shown_hand(const Seat& s);

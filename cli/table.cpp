@@ -3,7 +3,6 @@
 
 #include "notation.h"
 #include "scene.h"
-#include "wall.h"
 
 #include "zgraph.h"
 
@@ -14,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <random>
 
 namespace cli {
 namespace {
@@ -23,6 +23,13 @@ using notation::format_tiles;
 
 constexpr const char* kPosition[kSeats] = {"bottom", "right", "top", "left"};
 constexpr int kExtraTurns = 40;  // how long play may go on looking for a meld
+
+// The engine's seed: the one given, else one from the system's entropy.
+std::uint64_t table_seed(const std::optional<std::uint32_t>& seed) {
+    if (seed) return *seed;
+    std::random_device rd;
+    return static_cast<std::uint64_t>(rd()) << 32 | rd();
+}
 
 std::vector<Tilpet> concealed(const _UserTilpetData& rec) {
     return std::vector<Tilpet>(rec.HandCard, rec.HandCard + std::clamp(rec.HandCardNums, 0, 13));
@@ -295,8 +302,9 @@ int run_table(const TableOptions& opt) {
         std::cerr << "tilpet: cannot open the resource pack \"" << opt.pack << "\": " << ZGetError() << "\n";
         return kExitRuntime;
     }
-    Game game = deal_game(deal_wall(true, false, opt.seed));
-    play(game, opt.turns, opt.turns + kExtraTurns);
+    tilpet::game::Table engine;
+    play_table(engine, table_seed(opt.seed), opt.turns, opt.turns + kExtraTurns);
+    Game game = game_state(engine);
 
     ZGraph graph;
     if (!graph.Create(kScreenWidth, kScreenHeight)) {

@@ -22,7 +22,7 @@ namespace {
 constexpr std::uint32_t kFelt = 0x1F6B40;
 // A table whose local player holds a concealed tile that leaves the hand
 // ready when discarded, and others that do not.
-constexpr const char* kSeed = "131";
+constexpr const char* kSeed = "8";
 
 int meld_kind(const std::string& word) {
     if (word == "chi") return SHOW_TYPE_CHI;
