@@ -224,14 +224,17 @@ struct Word {
     Colour colour;
 };
 
+// Values 0-6 in the notation's order (1z-7z): East, South, West, North,
+// White, Green, Red (include/tilpet/notation.h).
+constexpr int kWhite = 4;
 constexpr Word kHonours[7] = {
     {"東", "E", kInk}, {"南", "S", kInk}, {"西", "W", kInk}, {"北", "N", kInk},
-    {"中", "C", kRed}, {"發", "F", kGreen}, {"白", "", kBlue},
+    {"白", "", kBlue}, {"發", "F", kGreen}, {"中", "C", kRed},
 };
 
 void honour(Canvas& c, Fonts& fonts, int value) {
     Box in = interior(c);
-    if (value == 6) {
+    if (value == kWhite) {
         // The white dragon: an empty blue frame.
         float t = 0.09f * std::min(in.w(), in.h());
         Box outer = sub(in, 0.1f, 0.08f, 0.9f, 0.92f);
