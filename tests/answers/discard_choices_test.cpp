@@ -1,0 +1,97 @@
+// Useful draws lower the distance and count what is unseen; the discard
+// choices list every distinct discard with what the hand after it answers.
+#include "answer_support.h"
+#include "scale.h"
+
+namespace {
+
+using namespace answers_test;
+
+TEST(useful_tiles, are_the_draws_that_lower_the_distance_with_unseen_copies) {
+    const Hand h = hand("123m456p789s1234z");  // two away: the honours need pairs
+    FaceCounts visible{};
+    visible[static_cast<std::size_t>(kHonourFace)] = 2;  // two 1z seen elsewhere
+    const Useful u = useful_tiles(h, Rules::standard(), visible);
+    EXPECT_EQ(u.tiles, faces("1234z"));
+    EXPECT_EQ(u.unseen[kHonourFace], 1);      // 4 - 1 held - 2 seen
+    EXPECT_EQ(u.unseen[kHonourFace + 1], 3);
+    EXPECT_EQ(u.unseen[0], 0);
+    EXPECT_EQ(u.total, 1 + 3 + 3 + 3);
+    visible[static_cast<std::size_t>(kHonourFace)] = 4;  // more than exist: none unseen, no negative
+    EXPECT_EQ(useful_tiles(h, Rules::standard(), visible).unseen[kHonourFace], 0);
+
+    // A ready hand's useful draws are its waits.
+    const Hand ready = hand("1112345678999m");
+    EXPECT_EQ(useful_tiles(ready, Rules::standard(), FaceCounts{}).tiles, waits(ready, Rules::standard()));
+    // A hand of another count has none.
+    EXPECT_TRUE(useful_tiles(hand("1112345678999m1p"), Rules::standard(), FaceCounts{}).tiles.empty());
+}
+
+TEST(discard_choices, every_discard_of_a_hand_whose_every_discard_waits) {
+    const Hand h = hand("111m222p333s44455z");
+    const DiscardChoices c = discard_choices(h, Rules::standard(), FaceCounts{});
+    ASSERT_EQ(c.count, 5);  // 1m 2p 3s 4z 5z, each once
+    const int want_faces[] = {0, 10, 20, kHonourFace + 3, kHonourFace + 4};
+    const char* want_waits[] = {"1m5z", "2p5z", "3s5z", "45z", "5z"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(c.choice[i].face, want_faces[i]);
+        EXPECT_EQ(c.choice[i].distance, 0);
+        EXPECT_EQ(c.choice[i].waits, faces(want_waits[i])) << notation::format_faces(c.choice[i].waits);
+        EXPECT_EQ(c.choice[i].useful, c.choice[i].waits);
+    }
+    EXPECT_EQ(discard_choices(hand("111m222p333s4445z"), Rules::standard(), FaceCounts{}).count, 0);
+}
+
+// On seeded 14-tile hands each choice is what the hand after the discard
+// answers by itself, and the best discard keeps the hand's own distance.
+TEST(discard_choices, agree_with_the_answers_of_the_hand_left) {
+    const int hands = engine_test::kFull ? 20000 : 300;
+    Rng rng(0xD15CA2D5);
+    FaceCounts visible{};
+    for (int n = 0; n < hands; ++n) {
+        const int melds = n % 4 == 3 ? 1 + rng.below(3) : 0;
+        const Hand h = n % 2 ? shaped_hand(rng, 14, melds) : seeded_hand(rng, 14, melds, n % 3 ? 34 : 9);
+        const Rules rules = n % 3 == 2 ? Rules::dorvan() : Rules::standard();
+        for (std::size_t f = 0; f < visible.size(); ++f) visible[f] = static_cast<std::uint8_t>(rng.below(3));
+        const DiscardChoices c = discard_choices(h, rules, visible);
+        int distinct = 0;
+        for (int f = 0; f < kFaces; ++f) distinct += h.count(f) > 0;
+        ASSERT_EQ(c.count, distinct) << show(h);
+        int best = Distance::kUnreachable;
+        int last = -1;
+        for (const DiscardChoice& d : c) {
+            EXPECT_GT(d.face, last);
+            last = d.face;
+            Hand left = h;
+            ASSERT_TRUE(left.remove(d.face));
+            const Useful u = useful_tiles(left, rules, visible);
+            EXPECT_EQ(d.distance, shanten(left, rules).minimum) << show(h) << " - " << d.face;
+            EXPECT_EQ(d.useful, u.tiles) << show(h) << " - " << d.face;
+            EXPECT_EQ(d.unseen, u.total) << show(h) << " - " << d.face;
+            EXPECT_EQ(d.waits, d.distance == 0 ? waits(left, rules) : TileSet()) << show(h) << " - " << d.face;
+            best = std::min(best, d.distance);
+        }
+        const int own = shanten(h, rules).minimum;
+        EXPECT_EQ(best, own < 0 ? 0 : own) << show(h);
+    }
+}
+
+// Each useful draw lowers the distance and no other draw does.
+TEST(useful_tiles, agree_with_the_distance_after_each_draw) {
+    const int hands = engine_test::kFull ? 20000 : 300;
+    Rng rng(0x05EF0172);
+    for (int n = 0; n < hands; ++n) {
+        const Hand h = n % 2 ? shaped_hand(rng, 13, n % 5 == 0 ? 1 : 0) : seeded_hand(rng, 13, 0, n % 3 ? 34 : 10);
+        const Rules rules = n % 3 == 2 ? Rules::dorvan() : Rules::standard();
+        const Useful u = useful_tiles(h, rules, FaceCounts{});
+        const int now = shanten(h, rules).minimum;
+        for (int f = 0; f < kFaces; ++f) {
+            Hand more = h;
+            const bool lowers = more.add(f) && shanten(more, rules).minimum < now;
+            EXPECT_EQ(u.tiles.contains(f), lowers) << show(h) << " + " << f;
+            EXPECT_EQ(u.unseen[f], lowers ? 4 - h.copies(f) : 0);
+        }
+    }
+}
+
+}  // namespace
