@@ -9,54 +9,21 @@ namespace tilpet {
 namespace {
 
 using forms::kNone;
+using forms::Levels;
 
 constexpr int kMaxCopies = 4;
+constexpr std::uint32_t kPow5[9] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625};
 
+inline int popcount(std::uint64_t v) { return __builtin_popcountll(v); }
 
 // 13 - 3m tiles: waiting; 14 - 3m: complete or discarding; else neither.
 bool waiting_size(const Hand& h) { return h.concealed() == 13 - 3 * h.melds(); }
 bool discarding_size(const Hand& h) { return h.concealed() == 14 - 3 * h.melds(); }
+int target_size(const Hand& h) { return 14 - 3 * h.melds(); }
 
-int row_total(const Hand& h, int row) {
-    int n = 0;
-    const int first = row * 9, width = row == 3 ? 7 : 9;
-    for (int v = 0; v < width; ++v) n += h.count(first + v);
-    return n;
-}
-
-// Faces held four times, concealed and melds counted.
-std::uint64_t exhausted(const Hand& h) {
-    std::uint64_t bits = 0;
-    for (int f = 0; f < kFaces; ++f)
-        if (h.copies(f) >= kMaxCopies) bits |= std::uint64_t{1} << f;
-    return bits;
-}
-
-// The overlap of every form with the hand, kNone where it is not admitted.
-struct Overlaps {
-    int form[kForms];
-};
-
-Overlaps overlaps(const Hand& h, const Rules& rules) {
-    Overlaps o;
-    forms::RowBest rows[4];
-    for (int r = 0; r < 4; ++r) rows[r] = forms::row_best(h, r, h.row_key(r));
-    o.form[static_cast<int>(Form::standard)] = forms::standard_overlap(rows, 4 - h.melds());
-    auto set = [&](Form f, int overlap) {
-        o.form[static_cast<int>(f)] = forms::admitted(h, rules, f) ? overlap : kNone;
-    };
-    set(Form::seven_pairs, forms::seven_pairs_overlap(h, rules.set == RuleSet::dorvan));
-    set(Form::all_258, forms::all_258_overlap(h));
-    set(Form::thirteen_orphans, forms::thirteen_orphans_overlap(h));
-    set(Form::knitted, forms::knitted_overlap(h));
-    return o;
-}
-
-Distance distance_of(const Hand& h, const Rules& rules) {
+Distance distance_of(const Hand& h, const forms::Overlaps& o) {
     Distance d;
-    if (!waiting_size(h) && !discarding_size(h)) return d;
-    const Overlaps o = overlaps(h, rules);
-    const int target = 14 - 3 * h.melds();
+    const int target = target_size(h);
     for (int f = 0; f < kForms; ++f) {
         if (o.form[f] <= kNone) continue;
         const int k = target - 1 - o.form[f];
@@ -70,90 +37,164 @@ Distance distance_of(const Hand& h, const Rules& rules) {
 // row. Every row but the one w joins must be whole for its own total, and
 // the pair must lie in exactly one row.
 std::uint64_t standard_waits(const Hand& h) {
-    int total[4];
-    bool whole[4];
     const shapes::ShapeClass* cls[4];
+    unsigned whole = 0, pair_rows = 0;
     for (int r = 0; r < 4; ++r) {
-        total[r] = row_total(h, r);
         cls[r] = &shapes::row(r, h.row_key(r));
-        const int t = total[r];
-        whole[r] = t % 3 != 1 && cls[r]->best[2 * (t / 3) + (t % 3 == 2)] == t;
+        const int t = h.row_total(r);
+        whole |= unsigned(t % 3 != 1 && cls[r]->best[2 * (t / 3) + (t % 3 == 2)] == t) << r;
+        pair_rows |= unsigned(t % 3 == 2) << r;
     }
     std::uint64_t out = 0;
     for (int r = 0; r < 4; ++r) {
-        if (total[r] % 3 == 0) continue;
-        int pairs = 0;
-        bool others = true;
-        for (int o = 0; o < 4; ++o) {
-            if (o == r) continue;
-            others = others && whole[o];
-            pairs += total[o] % 3 == 2;
-        }
-        if (others && pairs == (total[r] % 3 == 1 ? 0 : 1)) out |= std::uint64_t{cls[r]->waits} << (9 * r);
+        const int t = h.row_total(r) % 3;
+        if (t == 0) continue;
+        const unsigned others = 0xFu & ~(1u << r);
+        const unsigned other_pairs = pair_rows & others;
+        if ((whole & others) == others && popcount(other_pairs) == (t == 1 ? 0 : 1))
+            out |= std::uint64_t{cls[r]->waits} << (9 * r);
     }
     return out;
 }
 
-std::uint64_t seven_pairs_waits(const Hand& h, bool need_258_pair) {
-    int odd = -1;
-    for (int f = 0; f < kFaces; ++f) {
-        if (h.count(f) % 2 == 0) continue;
-        if (odd >= 0) return 0;
-        odd = f;
-    }
-    if (odd < 0) return 0;
-    if (need_258_pair && !(forms::held(h) & forms::kValue147)) return 0;
-    return std::uint64_t{1} << odd;
+std::uint64_t seven_pairs_waits(const Levels& l, bool need_147_pair) {
+    const std::uint64_t odd = l.at[0] ^ l.at[1] ^ l.at[2] ^ l.at[3];
+    if (popcount(odd) != 1) return 0;
+    if (need_147_pair && !(l.at[0] & forms::kValue147)) return 0;
+    return odd;
 }
 
-std::uint64_t thirteen_orphans_waits(const Hand& h) {
-    const std::uint64_t held = forms::held(h);
-    if (held & ~forms::kOrphans) return 0;
-    const int distinct = __builtin_popcountll(held);
+std::uint64_t thirteen_orphans_waits(const Levels& l) {
+    if (l.at[0] & ~forms::kOrphans) return 0;
+    const int distinct = popcount(l.at[0]);
     if (distinct == 13) return forms::kOrphans;
-    return distinct == 12 ? forms::kOrphans & ~held : 0;
+    return distinct == 12 ? forms::kOrphans & ~l.at[0] : 0;
 }
 
-std::uint64_t knitted_waits(const Hand& h) {
-    const std::uint64_t held = forms::held(h);
-    if (__builtin_popcountll(held) != 13) return 0;  // 13 distinct tiles
+std::uint64_t knitted_waits(const Levels& l) {
+    if (l.at[1] || popcount(l.at[0]) != 13) return 0;  // 13 distinct tiles
     std::uint64_t out = 0;
     for (std::uint64_t line : forms::kKnitted) {
         const std::uint64_t open = line | forms::kHonours;
-        if (!(held & ~open)) out |= open & ~held;
+        if (!(l.at[0] & ~open)) out |= open & ~l.at[0];
     }
     return out;
 }
 
-std::uint64_t all_258_waits(const Hand& h) {
-    const std::uint64_t held = forms::held(h);
-    return held & ~forms::kTwoFiveEight ? 0 : forms::kTwoFiveEight;
+std::uint64_t waits_of(const Hand& h, const Rules& rules) {
+    std::uint64_t out = standard_waits(h);
+    const Levels l = forms::levels(h);
+    if (h.melds() == 0) {
+        out |= seven_pairs_waits(l, rules.set == RuleSet::dorvan);
+        if (rules.thirteen_orphans) out |= thirteen_orphans_waits(l);
+        if (rules.knitted) out |= knitted_waits(l);
+    }
+    if (forms::admitted(h, rules, Form::all_258) && !(l.at[0] & ~forms::kTwoFiveEight)) out |= forms::kTwoFiveEight;
+    return out & ~h.exhausted().bits();
+}
+
+// The faces whose draw raises the standard overlap of a 13 - 3m tile hand.
+std::uint64_t standard_raises(const Hand& h, int overlap) {
+    std::uint64_t out = 0;
+    const std::uint64_t open = ~h.exhausted().bits();
+    std::uint32_t keys[4] = {h.row_key(0), h.row_key(1), h.row_key(2), h.row_key(3)};
+    if (h.shown_rows() == 0) {
+        unsigned ids[4];
+        for (int r = 0; r < 4; ++r) ids[r] = shapes::row(r, keys[r]).best_id;
+        for (int r = 0; r < 4; ++r) {
+            const int width = r == 3 ? 7 : 9;
+            for (int v = 0; v < width; ++v) {
+                const int f = r * 9 + v;
+                if (!(open >> f & 1u)) continue;
+                unsigned more[4] = {ids[0], ids[1], ids[2], ids[3]};
+                more[r] = shapes::row(r, keys[r] + kPow5[v]).best_id;
+                if (shapes::four_sets_overlap(more[0], more[1], more[2], more[3]) > overlap)
+                    out |= std::uint64_t{1} << f;
+            }
+        }
+        return out;
+    }
+    for (int f = 0; f < kFaces; ++f) {
+        if (!(open >> f & 1u)) continue;
+        const int r = f < kHonourFace ? f / 9 : 3;
+        const int v = f < kHonourFace ? f % 9 : f - kHonourFace;
+        keys[r] += kPow5[v];
+        if (forms::standard_overlap(h, keys) > overlap) out |= std::uint64_t{1} << f;
+        keys[r] -= kPow5[v];
+    }
+    return out;
+}
+
+// The faces whose draw raises the seven-pairs overlap.
+std::uint64_t seven_pairs_raises(const Levels& l, bool need_147_pair, int overlap) {
+    if (need_147_pair) {
+        std::uint64_t out = 0;
+        for (int f = 0; f < kFaces; ++f)
+            if (forms::seven_pairs_overlap(forms::plus(l, f), true) > overlap) out |= std::uint64_t{1} << f;
+        return out;
+    }
+    // A single or a third copy becoming a pair always helps while fewer than
+    // seven pairs are whole; a new single or a third copy only while fewer
+    // than seven pairs have a tile at all.
+    const std::uint64_t one_or_three = (l.at[0] & ~l.at[1]) | (l.at[2] & ~l.at[3]);
+    const std::uint64_t none_or_two = (~l.at[0] | (l.at[1] & ~l.at[2])) & TileSet::kAll;
+    const int twos = popcount(l.at[1]) + popcount(l.at[3]);
+    const int ones = popcount(one_or_three);
+    return (twos < 7 ? one_or_three : 0) | (twos + ones < 7 ? none_or_two : 0);
+}
+
+std::uint64_t orphans_raises(const Levels& l) {
+    return (forms::kOrphans & ~l.at[0]) | ((l.at[1] & forms::kOrphans) ? 0 : forms::kOrphans & l.at[0]);
+}
+
+std::uint64_t knitted_raises(const Levels& l, int overlap) {
+    if (overlap >= 14) return 0;
+    const int honours = popcount(l.at[0] & forms::kHonours);
+    std::uint64_t out = 0;
+    for (std::uint64_t line : forms::kKnitted)
+        if (popcount(l.at[0] & line) + honours == overlap) out |= (line | forms::kHonours) & ~l.at[0];
+    return out;
+}
+
+// The useful draws of a 13 - 3m tile hand: a draw lowers the least distance
+// exactly when it raises the overlap of a form at that distance.
+std::uint64_t useful_of(const Hand& h, const Rules& rules, const forms::Overlaps& o, const Distance& d) {
+    const Levels l = forms::levels(h);
+    auto at_least = [&](Form f) { return d.of(f) == d.minimum; };
+    std::uint64_t out = 0;
+    if (at_least(Form::standard)) out |= standard_raises(h, o.form[static_cast<int>(Form::standard)]);
+    if (at_least(Form::seven_pairs))
+        out |= seven_pairs_raises(l, rules.set == RuleSet::dorvan, o.form[static_cast<int>(Form::seven_pairs)]);
+    if (at_least(Form::thirteen_orphans)) out |= orphans_raises(l);
+    if (at_least(Form::knitted)) out |= knitted_raises(l, o.form[static_cast<int>(Form::knitted)]);
+    if (at_least(Form::all_258) && o.form[static_cast<int>(Form::all_258)] < target_size(h))
+        out |= forms::kTwoFiveEight;
+    return out & ~h.exhausted().bits();
+}
+
+int unseen_of(const Hand& h, int f, const FaceCounts& visible) {
+    return std::max(0, kMaxCopies - h.copies(f) - visible[static_cast<std::size_t>(f)]);
 }
 
 }  // namespace
 
 TileSet waits(const Hand& h, const Rules& rules) noexcept {
     if (!waiting_size(h)) return TileSet();
-    std::uint64_t out = standard_waits(h);
-    if (forms::admitted(h, rules, Form::seven_pairs)) out |= seven_pairs_waits(h, rules.set == RuleSet::dorvan);
-    if (forms::admitted(h, rules, Form::thirteen_orphans)) out |= thirteen_orphans_waits(h);
-    if (forms::admitted(h, rules, Form::knitted)) out |= knitted_waits(h);
-    if (forms::admitted(h, rules, Form::all_258)) out |= all_258_waits(h);
-    return TileSet(out & ~exhausted(h));
+    return TileSet(waits_of(h, rules));
 }
 
-Distance shanten(const Hand& h, const Rules& rules) noexcept { return distance_of(h, rules); }
+Distance shanten(const Hand& h, const Rules& rules) noexcept {
+    if (!waiting_size(h) && !discarding_size(h)) return Distance();
+    return distance_of(h, forms::overlaps(h, rules));
+}
 
 Useful useful_tiles(const Hand& h, const Rules& rules, const FaceCounts& visible) noexcept {
     Useful u;
     if (!waiting_size(h)) return u;
-    const int now = distance_of(h, rules).minimum;
-    for (int f = 0; f < kFaces; ++f) {
-        Hand more = h;
-        if (!more.add(f)) continue;
-        if (distance_of(more, rules).minimum >= now) continue;
-        u.tiles.insert(f);
-        const int unseen = std::max(0, kMaxCopies - h.copies(f) - visible[static_cast<std::size_t>(f)]);
+    const forms::Overlaps o = forms::overlaps(h, rules);
+    u.tiles = TileSet(useful_of(h, rules, o, distance_of(h, o)));
+    for (int f : u.tiles) {
+        const int unseen = unseen_of(h, f, visible);
         u.unseen[static_cast<std::size_t>(f)] = static_cast<std::uint8_t>(unseen);
         u.total += unseen;
     }
@@ -163,16 +204,17 @@ Useful useful_tiles(const Hand& h, const Rules& rules, const FaceCounts& visible
 DiscardChoices discard_choices(const Hand& h, const Rules& rules, const FaceCounts& visible) noexcept {
     DiscardChoices out;
     if (!discarding_size(h)) return out;
-    for (int f = 0; f < kFaces; ++f) {
-        Hand less = h;
-        if (!less.remove(f)) continue;
+    for (int f : h.at_least(1)) {
+        Hand left = h;
+        left.remove(f);
         DiscardChoice& c = out.choice[static_cast<std::size_t>(out.count++)];
         c.face = f;
-        c.distance = distance_of(less, rules).minimum;
-        const Useful u = useful_tiles(less, rules, visible);
-        c.useful = u.tiles;
-        c.unseen = u.total;
-        if (c.distance == 0) c.waits = waits(less, rules);
+        const forms::Overlaps o = forms::overlaps(left, rules);
+        const Distance d = distance_of(left, o);
+        c.distance = d.minimum;
+        c.useful = TileSet(useful_of(left, rules, o, d));
+        for (int u : c.useful) c.unseen += unseen_of(left, u, visible);
+        if (c.distance == 0) c.waits = TileSet(waits_of(left, rules));
     }
     return out;
 }

@@ -40,11 +40,19 @@ int meld_faces(const Meld& m, int (&faces)[4]) {
 
 }  // namespace
 
+void Hand::note_copies(int face) noexcept {
+    const std::uint64_t bit = std::uint64_t{1} << face;
+    exhausted_ = copies(face) >= kMaxCopies ? exhausted_ | bit : exhausted_ & ~bit;
+}
+
 bool Hand::add(int face) noexcept {
     if (face < 0 || face >= kFaces || copies(face) >= kMaxCopies) return false;
+    levels_[counts_[face]] |= std::uint64_t{1} << face;
     ++counts_[face];
     keys_[row_of(face)] += kPow5[value_of(face)];
+    ++totals_[row_of(face)];
     ++concealed_;
+    note_copies(face);
     return true;
 }
 
@@ -60,8 +68,11 @@ bool Hand::add(Tilpet t) noexcept {
 bool Hand::remove(int face) noexcept {
     if (count(face) == 0) return false;
     --counts_[face];
+    levels_[counts_[face]] &= ~(std::uint64_t{1} << face);
     keys_[row_of(face)] -= kPow5[value_of(face)];
+    --totals_[row_of(face)];
     --concealed_;
+    note_copies(face);
     return true;
 }
 
@@ -72,7 +83,11 @@ bool Hand::add_meld(Meld m) noexcept {
     int extra[kFaces] = {};
     for (int i = 0; i < n; ++i)
         if (copies(faces[i]) + ++extra[faces[i]] > kMaxCopies) return false;
-    for (int i = 0; i < n; ++i) ++shown_[faces[i]];
+    for (int i = 0; i < n; ++i) {
+        ++shown_[faces[i]];
+        shown_rows_ = static_cast<std::uint8_t>(shown_rows_ | 1u << row_of(faces[i]));
+        note_copies(faces[i]);
+    }
     melds_[meld_count_++] = m;
     return true;
 }

@@ -13,6 +13,13 @@
 //   waits         bit w: value w is held fewer than four times and one more
 //                 of it leaves the row whole (split exactly into sets, or
 //                 into one pair and sets; four alike of an honour never is)
+//   best_id       the index of `best` among the distinct best vectors
+//
+// Rows merged two by two: kSuitPairs[a * kNumberedBests + b] numbers the
+// merge of numbered rows of best ids a and b (the best of every split of k
+// sets and p pairs between them), kMixedPairIds[a * kHonourBests + h] that
+// of a numbered row and the honours; kFourSetsOverlap[s * kMixedPairs + m]
+// is the most tiles four sets and one pair keep from the four rows.
 #ifndef TILPET_ANSWERS_SHAPE_TABLES_H
 #define TILPET_ANSWERS_SHAPE_TABLES_H
 
@@ -23,6 +30,7 @@ namespace tilpet::shapes {
 struct ShapeClass {
     std::uint8_t best[10];
     std::uint16_t waits;
+    std::uint8_t best_id;
 };
 
 constexpr std::uint32_t kNumberedKeys = 1953125;  // 5^9
@@ -32,6 +40,14 @@ extern const unsigned char kNumberedClass[2 * kNumberedKeys + 1];
 extern const unsigned char kHonourClass[2 * kHonourKeys + 1];
 extern const ShapeClass kNumberedShapes[];
 extern const ShapeClass kHonourShapes[];
+// Sizes the generator checks: distinct best vectors of a numbered row and of
+// the honours, and distinct merges of a numbered row with the honours.
+constexpr std::uint32_t kNumberedBests = 126;
+constexpr std::uint32_t kHonourBests = 55;
+constexpr std::uint32_t kMixedPairs = 165;
+extern const std::uint8_t kSuitPairs[];
+extern const std::uint8_t kMixedPairIds[];
+extern const std::uint8_t kFourSetsOverlap[];
 
 inline const ShapeClass& numbered(std::uint32_t key) noexcept {
     return kNumberedShapes[kNumberedClass[2 * key] | kNumberedClass[2 * key + 1] << 8];
@@ -40,6 +56,13 @@ inline const ShapeClass& honours(std::uint32_t key) noexcept {
     return kHonourShapes[kHonourClass[2 * key] | kHonourClass[2 * key + 1] << 8];
 }
 inline const ShapeClass& row(int r, std::uint32_t key) noexcept { return r == 3 ? honours(key) : numbered(key); }
+
+// The most tiles four sets and a pair keep, from the best ids of the rows.
+inline int four_sets_overlap(unsigned b0, unsigned b1, unsigned b2, unsigned honours) noexcept {
+    const unsigned left = kSuitPairs[b0 * kNumberedBests + b1];
+    const unsigned right = kMixedPairIds[b2 * kHonourBests + honours];
+    return kFourSetsOverlap[left * kMixedPairs + right];
+}
 
 }  // namespace tilpet::shapes
 

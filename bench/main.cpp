@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     bench::register_rule_benchmarks();
     bench::register_view_benchmarks();
     bench::register_startup_benchmarks();
+    bench::register_answer_benchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

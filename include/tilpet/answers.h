@@ -157,14 +157,27 @@ public:
     int flowers(int value) const noexcept { return value >= 0 && value < kFlowerFaces ? flowers_[value] : 0; }
     int flower_count() const noexcept;
     // The concealed counts of one row (0-2 numbered suits, 3 honours) as a
-    // base-5 key: sum of count(value) * 5^value.
+    // base-5 key: sum of count(value) * 5^value, and their total.
     std::uint32_t row_key(int row) const noexcept { return keys_[row & 3]; }
+    int row_total(int row) const noexcept { return totals_[row & 3]; }
+    // Faces held (concealed) at least n times, n = 1..4.
+    TileSet at_least(int n) const noexcept { return TileSet(n >= 1 && n <= 4 ? levels_[n - 1] : 0); }
+    // Faces of which all four copies are in the hand or its melds.
+    TileSet exhausted() const noexcept { return TileSet(exhausted_); }
+    // Bit r: a meld shows a tile of row r.
+    unsigned shown_rows() const noexcept { return shown_rows_; }
 
     bool operator==(const Hand& o) const noexcept;
     bool operator!=(const Hand& o) const noexcept { return !(*this == o); }
 
 private:
+    void note_copies(int face) noexcept;
+
     std::uint32_t keys_[4] = {};
+    std::uint64_t levels_[4] = {};  // bit f of levels_[i]: count(f) > i
+    std::uint64_t exhausted_ = 0;
+    std::uint8_t totals_[4] = {};
+    std::uint8_t shown_rows_ = 0;
     std::uint8_t counts_[kFaces] = {};
     std::uint8_t shown_[kFaces] = {};  // copies held in melds
     std::uint8_t flowers_[kFlowerFaces] = {};

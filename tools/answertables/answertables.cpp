@@ -15,6 +15,7 @@
 // holds best(k, p) and the wait mask: the values w, held fewer than four
 // times, whose added tile leaves the row whole (split exactly into sets, or
 // into one pair and sets).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -83,7 +84,60 @@ struct Class {
 struct Tables {
     std::vector<std::uint16_t> key_class;
     std::vector<Class> classes;
+    std::vector<std::vector<int>> bests;  // the distinct best vectors
+    std::vector<int> best_id;             // per class, its best vector's index
 };
+
+using Best = std::vector<int>;  // best[2k + p]
+
+std::vector<int> best_of(const Class& c) { return std::vector<int>(&c.best[0][0], &c.best[0][0] + kSets * kPairs); }
+
+// Gives every distinct best vector of the classes an index.
+void number_bests(Tables& t) {
+    std::map<Best, int> ids;
+    for (const Class& c : t.classes) {
+        const Best b = best_of(c);
+        auto it = ids.find(b);
+        if (it == ids.end()) {
+            it = ids.emplace(b, static_cast<int>(t.bests.size())).first;
+            t.bests.push_back(b);
+        }
+        t.best_id.push_back(it->second);
+    }
+}
+
+// Two rows side by side: the best of every split of k sets and p pairs.
+Best merge(const Best& a, const Best& b) {
+    Best out(kSets * kPairs, 0);
+    for (int k = 0; k < kSets; ++k)
+        for (int j = 0; j <= k; ++j) {
+            out[2 * k] = std::max(out[2 * k], a[2 * j] + b[2 * (k - j)]);
+            out[2 * k + 1] = std::max({out[2 * k + 1], a[2 * j] + b[2 * (k - j) + 1], a[2 * j + 1] + b[2 * (k - j)]});
+        }
+    return out;
+}
+
+// Every pair of best vectors merged, numbered by distinct result.
+struct Pairs {
+    std::vector<int> id;  // a * |b| + b -> merged index
+    std::vector<Best> merged;
+};
+
+Pairs pair_up(const std::vector<Best>& left, const std::vector<Best>& right) {
+    Pairs p;
+    std::map<Best, int> ids;
+    for (const Best& a : left)
+        for (const Best& b : right) {
+            const Best m = merge(a, b);
+            auto it = ids.find(m);
+            if (it == ids.end()) {
+                it = ids.emplace(m, static_cast<int>(p.merged.size())).first;
+                p.merged.push_back(m);
+            }
+            p.id.push_back(it->second);
+        }
+    return p;
+}
 
 Tables build(const Row& r) {
     std::vector<std::vector<int>> kinds;
@@ -138,6 +192,7 @@ Tables build(const Row& r) {
         }
         out.key_class[key] = it->second;
     }
+    number_bests(out);
     return out;
 }
 
@@ -153,9 +208,37 @@ bool write(std::FILE* out, const char* name, const Tables& t) {
     for (const Class& c : t.classes) {
         std::fputs("    {{", out);
         for (int i = 0; i < kSets * kPairs; ++i) std::fprintf(out, "%s%d", i ? "," : "", c.best[i / 2][i % 2]);
-        std::fprintf(out, "}, 0x%03x},\n", c.waits);
+        std::fprintf(out, "}, 0x%03x, %d},\n", c.waits, t.best_id[static_cast<std::size_t>(&c - t.classes.data())]);
     }
     return std::fputs("};\n\n", out) >= 0;
+}
+
+bool write_bytes(std::FILE* out, const char* decl, const std::vector<int>& v) {
+    std::fprintf(out, "%s[%zu] = {", decl, v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) std::fprintf(out, "%s%d", i == 0 ? "\n    " : i % 32 ? "," : ",\n    ", v[i]);
+    return std::fputs("};\n\n", out) >= 0;
+}
+
+// The rows merged two by two (numbered rows 0 and 1; numbered row 2 and the
+// honours) and the most tiles four sets and a pair keep from the four rows.
+bool write_pairs(std::FILE* out, const Tables& numbered, const Tables& honours) {
+    const Pairs suits = pair_up(numbered.bests, numbered.bests);
+    const Pairs mixed = pair_up(numbered.bests, honours.bests);
+    std::vector<int> final_overlap;
+    for (const Best& a : suits.merged)
+        for (const Best& b : mixed.merged) {
+            int best = 0;
+            for (int j = 0; j < kSets; ++j)
+                best = std::max({best, a[2 * j] + b[2 * (kSets - 1 - j) + 1], a[2 * j + 1] + b[2 * (kSets - 1 - j)]});
+            final_overlap.push_back(best);
+        }
+    if (suits.merged.size() > 255 || mixed.merged.size() > 255) return false;
+    std::fprintf(out, "static_assert(kNumberedBests == %zu && kHonourBests == %zu && kMixedPairs == %zu,\n"
+                      "              \"shape_tables.h names the table sizes\");\n\n",
+                 numbered.bests.size(), honours.bests.size(), mixed.merged.size());
+    return write_bytes(out, "const std::uint8_t kSuitPairs", suits.id) &&
+           write_bytes(out, "const std::uint8_t kMixedPairIds", mixed.id) &&
+           write_bytes(out, "const std::uint8_t kFourSetsOverlap", final_overlap);
 }
 
 }  // namespace
@@ -183,6 +266,7 @@ int main(int argc, char** argv) {
                "namespace tilpet::shapes {\n\n",
                out);
     bool ok = write(out, "Numbered", numbered) && write(out, "Honour", honours) &&
+              write_pairs(out, numbered, honours) &&
               std::fputs("}  // namespace tilpet::shapes\n", out) >= 0;
     ok = std::fclose(out) == 0 && ok;
     if (!ok || std::rename(part.c_str(), argv[1]) != 0) {
