@@ -14,7 +14,7 @@ using forms::Levels;
 constexpr int kMaxCopies = 4;
 constexpr std::uint32_t kPow5[9] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625};
 
-inline int popcount(std::uint64_t v) { return __builtin_popcountll(v); }
+using forms::popcount;
 
 // 13 - 3m tiles: waiting; 14 - 3m: complete or discarding; else neither.
 bool waiting_size(const Hand& h) { return h.concealed() == 13 - 3 * h.melds(); }
@@ -37,12 +37,12 @@ Distance distance_of(const Hand& h, const forms::Overlaps& o) {
 // row. Every row but the one w joins must be whole for its own total, and
 // the pair must lie in exactly one row.
 std::uint64_t standard_waits(const Hand& h) {
-    const shapes::ShapeClass* cls[4];
+    unsigned entry[4];
     unsigned whole = 0, pair_rows = 0;
     for (int r = 0; r < 4; ++r) {
-        cls[r] = &shapes::row(r, h.row_key(r));
+        entry[r] = shapes::row(r, h.row_key(r));
         const int t = h.row_total(r);
-        whole |= unsigned(t % 3 != 1 && cls[r]->best[2 * (t / 3) + (t % 3 == 2)] == t) << r;
+        whole |= unsigned(t % 3 != 1 && shapes::best(r, entry[r])[2 * (t / 3) + (t % 3 == 2)] == t) << r;
         pair_rows |= unsigned(t % 3 == 2) << r;
     }
     std::uint64_t out = 0;
@@ -52,7 +52,7 @@ std::uint64_t standard_waits(const Hand& h) {
         const unsigned others = 0xFu & ~(1u << r);
         const unsigned other_pairs = pair_rows & others;
         if ((whole & others) == others && popcount(other_pairs) == (t == 1 ? 0 : 1))
-            out |= std::uint64_t{cls[r]->waits} << (9 * r);
+            out |= std::uint64_t{shapes::waits(entry[r])} << (9 * r);
     }
     return out;
 }
@@ -100,14 +100,14 @@ std::uint64_t standard_raises(const Hand& h, int overlap) {
     std::uint32_t keys[4] = {h.row_key(0), h.row_key(1), h.row_key(2), h.row_key(3)};
     if (h.shown_rows() == 0) {
         unsigned ids[4];
-        for (int r = 0; r < 4; ++r) ids[r] = shapes::row(r, keys[r]).best_id;
+        for (int r = 0; r < 4; ++r) ids[r] = shapes::best_id(shapes::row(r, keys[r]));
         for (int r = 0; r < 4; ++r) {
             const int width = r == 3 ? 7 : 9;
             for (int v = 0; v < width; ++v) {
                 const int f = r * 9 + v;
                 if (!(open >> f & 1u)) continue;
                 unsigned more[4] = {ids[0], ids[1], ids[2], ids[3]};
-                more[r] = shapes::row(r, keys[r] + kPow5[v]).best_id;
+                more[r] = shapes::best_id(shapes::row(r, keys[r] + kPow5[v]));
                 if (shapes::four_sets_overlap(more[0], more[1], more[2], more[3]) > overlap)
                     out |= std::uint64_t{1} << f;
             }
@@ -138,8 +138,8 @@ std::uint64_t seven_pairs_raises(const Levels& l, bool need_147_pair, int overla
     // than seven pairs have a tile at all.
     const std::uint64_t one_or_three = (l.at[0] & ~l.at[1]) | (l.at[2] & ~l.at[3]);
     const std::uint64_t none_or_two = (~l.at[0] | (l.at[1] & ~l.at[2])) & TileSet::kAll;
-    const int twos = popcount(l.at[1]) + popcount(l.at[3]);
-    const int ones = popcount(one_or_three);
+    const int twos = l.size[1] + l.size[3];
+    const int ones = l.size[0] - l.size[1] + l.size[2] - l.size[3];
     return (twos < 7 ? one_or_three : 0) | (twos + ones < 7 ? none_or_two : 0);
 }
 
@@ -183,9 +183,32 @@ TileSet waits(const Hand& h, const Rules& rules) noexcept {
     return TileSet(waits_of(h, rules));
 }
 
+// The forms one by one, straight into the answer: the table merge of the
+// standard form is the one memory-bound step, and the bit counts of the
+// other forms overlap with it.
 Distance shanten(const Hand& h, const Rules& rules) noexcept {
-    if (!waiting_size(h) && !discarding_size(h)) return Distance();
-    return distance_of(h, forms::overlaps(h, rules));
+    Distance d;
+    if (!waiting_size(h) && !discarding_size(h)) return d;
+    const int last = target_size(h) - 1;
+    const std::uint32_t keys[4] = {h.row_key(0), h.row_key(1), h.row_key(2), h.row_key(3)};
+    int least = last - forms::standard_overlap(h, keys);
+    d.form[static_cast<int>(Form::standard)] = static_cast<std::int8_t>(least);
+    auto set = [&](Form f, int overlap) {
+        const int k = last - overlap;
+        d.form[static_cast<int>(f)] = static_cast<std::int8_t>(k);
+        least = std::min(least, k);
+    };
+    const Levels l = forms::levels(h);
+    if (h.melds() == 0) {
+        set(Form::seven_pairs, forms::seven_pairs_overlap(l, rules.set == RuleSet::dorvan));
+        if (rules.thirteen_orphans) set(Form::thirteen_orphans, forms::thirteen_orphans_overlap(l));
+        if (rules.knitted) set(Form::knitted, forms::knitted_overlap(l));
+        if (rules.set == RuleSet::standard) set(Form::all_258, forms::all_258_overlap(l, last + 1));
+    } else if (forms::admitted(h, rules, Form::all_258)) {
+        set(Form::all_258, forms::all_258_overlap(l, last + 1));
+    }
+    d.minimum = static_cast<std::int8_t>(least);
+    return d;
 }
 
 Useful useful_tiles(const Hand& h, const Rules& rules, const FaceCounts& visible) noexcept {

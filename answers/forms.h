@@ -8,6 +8,11 @@
 
 #include <tilpet/answers.h>
 
+#include "shape_tables.h"
+
+#include <algorithm>
+#include <array>
+
 namespace tilpet::forms {
 
 // An overlap no complete hand reaches (a form the hand cannot take).
@@ -26,19 +31,31 @@ constexpr std::uint64_t knitted_tiles(int l0, int l1, int l2) noexcept {
 constexpr std::uint64_t kKnitted[6] = {knitted_tiles(0, 1, 2), knitted_tiles(0, 2, 1), knitted_tiles(1, 0, 2),
                                        knitted_tiles(1, 2, 0), knitted_tiles(2, 0, 1), knitted_tiles(2, 1, 0)};
 
-// The faces held at least 1, 2, 3 and 4 times.
+// Bits set, branch-free: the library is built for every x86-64, where the
+// compiler's builtin becomes a call without a popcount instruction.
+constexpr int popcount(std::uint64_t v) noexcept {
+    v = v - (v >> 1 & 0x5555555555555555ull);
+    v = (v & 0x3333333333333333ull) + (v >> 2 & 0x3333333333333333ull);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>(v * 0x0101010101010101ull >> 56);
+}
+
+// The faces held at least 1, 2, 3 and 4 times, and how many there are.
 struct Levels {
     std::uint64_t at[4];
+    int size[4];
 };
 inline Levels levels(const Hand& h) noexcept {
-    return {{h.at_least(1).bits(), h.at_least(2).bits(), h.at_least(3).bits(), h.at_least(4).bits()}};
+    return {{h.at_least(1).bits(), h.at_least(2).bits(), h.at_least(3).bits(), h.at_least(4).bits()},
+            {h.faces_at_least(1), h.faces_at_least(2), h.faces_at_least(3), h.faces_at_least(4)}};
 }
 // The levels with one more copy of `face`.
 inline Levels plus(Levels l, int face) noexcept {
     const std::uint64_t bit = std::uint64_t{1} << face;
-    for (std::uint64_t& a : l.at)
-        if (!(a & bit)) {
-            a |= bit;
+    for (int i = 0; i < 4; ++i)
+        if (!(l.at[i] & bit)) {
+            l.at[i] |= bit;
+            ++l.size[i];
             break;
         }
     return l;
@@ -50,19 +67,97 @@ bool admitted(const Hand& hand, const Rules& rules, Form f) noexcept;
 
 // The most tiles of the hand's rows that 4 - m sets and one pair keep; the
 // keys stand for the rows' counts (the hand's own, or with a tile added or
-// taken).
-int standard_overlap(const Hand& hand, const std::uint32_t (&keys)[4]) noexcept;
+// taken). A hand without melds reads the merged tables; with melds, the
+// rows holding meld faces are walked with those copies taken out.
+int melded_standard_overlap(const Hand& hand, const std::uint32_t (&keys)[4]) noexcept;
+inline int standard_overlap(const Hand& hand, const std::uint32_t (&keys)[4]) noexcept {
+    if (hand.shown_rows() != 0) return melded_standard_overlap(hand, keys);
+    return shapes::four_sets_overlap(shapes::best_id(shapes::numbered(keys[0])),
+                                     shapes::best_id(shapes::numbered(keys[1])),
+                                     shapes::best_id(shapes::numbered(keys[2])),
+                                     shapes::best_id(shapes::honours(keys[3])));
+}
 
-int seven_pairs_overlap(const Levels& l, bool need_147_pair) noexcept;
-int thirteen_orphans_overlap(const Levels& l) noexcept;
-int knitted_overlap(const Levels& l) noexcept;
-int all_258_overlap(const Levels& l, int target) noexcept;
+// Per 9-bit set of a numbered row's values, how many lie on each knitted
+// line (values 0-3-6, 1-4-7, 2-5-8), two bits per line.
+inline constexpr auto kLineCounts = [] {
+    std::array<std::uint8_t, 512> t{};
+    for (unsigned m = 0; m < 512; ++m)
+        for (int v = 0; v < 9; ++v)
+            if (m >> v & 1u) t[m] = static_cast<std::uint8_t>(t[m] + (1u << (2 * (v % 3))));
+    return t;
+}();
+
+// Seven pairs may take a face twice (four alike are two pairs, as the rule
+// object's check reads them). A face's first pair keeps min(count, 2) of its
+// tiles, its second max(0, min(count, 4) - 2); second pairs never keep more
+// than first ones, so the seven best pairs are the seven best gains.
+inline int seven_pairs_overlap(const Levels& l, bool need_147_pair) noexcept {
+    const std::uint64_t one = l.at[0] & ~l.at[1];
+    const int twos = l.size[1] + l.size[3];                          // pairs keeping two tiles
+    const int ones = l.size[0] - l.size[1] + l.size[2] - l.size[3];  // pairs keeping one
+    const int take2 = std::min(7, twos);
+    const int take1 = std::min(7 - take2, ones);
+    const int take0 = 7 - take2 - take1;
+    const int overlap = 2 * take2 + take1;
+    if (!need_147_pair) return overlap;
+    // The first pairs of faces of value 1, 4 or 7, by what they keep.
+    const bool f_two = (l.at[1] & kValue147) != 0, f_one = (one & kValue147) != 0;
+    const bool f_zero = (~l.at[0] & kValue147) != 0;
+    if ((take2 > 0 && f_two) || (take1 > 0 && f_one) || (take0 > 0 && f_zero)) return overlap;
+    // No best choice holds such a pair: the weakest pair taken gives way to
+    // the best of them.
+    const int weakest = take0 > 0 ? 0 : take1 > 0 ? 1 : 2;
+    const int strongest = f_two ? 2 : f_one ? 1 : 0;
+    return overlap - weakest + strongest;
+}
+
+inline int thirteen_orphans_overlap(const Levels& l) noexcept {
+    return popcount(l.at[0] & kOrphans) + ((l.at[1] & kOrphans) != 0);
+}
+
+// Fourteen distinct tiles: the honours and, for some assignment of the
+// three knitted lines to the three suits, that line's tiles in each suit
+// (fourteen tiles need at least seven suit tiles of distinct ranks, so all
+// three lines are in use).
+inline int knitted_overlap(const Levels& l) noexcept {
+    int on[3][3];  // suit, line
+    for (int s = 0; s < 3; ++s) {
+        const unsigned c = kLineCounts[l.at[0] >> (9 * s) & 0x1FF];
+        for (int line = 0; line < 3; ++line) on[s][line] = c >> (2 * line) & 3;
+    }
+    const int best = std::max({on[0][0] + on[1][1] + on[2][2], on[0][0] + on[1][2] + on[2][1],
+                               on[0][1] + on[1][0] + on[2][2], on[0][1] + on[1][2] + on[2][0],
+                               on[0][2] + on[1][0] + on[2][1], on[0][2] + on[1][1] + on[2][0]});
+    return std::min(14, best + popcount(l.at[0] & kHonours));
+}
+
+// The 2, 5 and 8 faces lie on bits 1 mod 3 below 27: the four levels,
+// shifted apart, are counted at once.
+inline int all_258_overlap(const Levels& l, int target) noexcept {
+    const std::uint64_t f = kTwoFiveEight;
+    const int n = popcount((l.at[0] & f) | (l.at[1] & f) << 1 | (l.at[2] & f) << 2 | (l.at[3] & f) << 27);
+    return std::min(n, target);
+}
 
 // The overlap of each form, kNone where it is not admitted.
 struct Overlaps {
     int form[kForms];
 };
-Overlaps overlaps(const Hand& hand, const Rules& rules) noexcept;
+inline Overlaps overlaps(const Hand& h, const Rules& rules) noexcept {
+    Overlaps o;
+    const std::uint32_t keys[4] = {h.row_key(0), h.row_key(1), h.row_key(2), h.row_key(3)};
+    o.form[static_cast<int>(Form::standard)] = standard_overlap(h, keys);
+    const Levels l = levels(h);
+    const bool bare = h.melds() == 0;
+    o.form[static_cast<int>(Form::seven_pairs)] = bare ? seven_pairs_overlap(l, rules.set == RuleSet::dorvan) : kNone;
+    o.form[static_cast<int>(Form::thirteen_orphans)] = bare && rules.thirteen_orphans ? thirteen_orphans_overlap(l) : kNone;
+    o.form[static_cast<int>(Form::knitted)] = bare && rules.knitted ? knitted_overlap(l) : kNone;
+    o.form[static_cast<int>(Form::all_258)] =
+        admitted(h, rules, Form::all_258) ? all_258_overlap(l, 14 - 3 * h.melds()) : kNone;
+    return o;
+}
+
 
 }  // namespace tilpet::forms
 

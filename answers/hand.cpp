@@ -48,6 +48,7 @@ void Hand::note_copies(int face) noexcept {
 bool Hand::add(int face) noexcept {
     if (face < 0 || face >= kFaces || copies(face) >= kMaxCopies) return false;
     levels_[counts_[face]] |= std::uint64_t{1} << face;
+    ++level_sizes_[counts_[face]];
     ++counts_[face];
     keys_[row_of(face)] += kPow5[value_of(face)];
     ++totals_[row_of(face)];
@@ -69,6 +70,7 @@ bool Hand::remove(int face) noexcept {
     if (count(face) == 0) return false;
     --counts_[face];
     levels_[counts_[face]] &= ~(std::uint64_t{1} << face);
+    --level_sizes_[counts_[face]];
     keys_[row_of(face)] -= kPow5[value_of(face)];
     --totals_[row_of(face)];
     --concealed_;

@@ -162,6 +162,8 @@ public:
     int row_total(int row) const noexcept { return totals_[row & 3]; }
     // Faces held (concealed) at least n times, n = 1..4.
     TileSet at_least(int n) const noexcept { return TileSet(n >= 1 && n <= 4 ? levels_[n - 1] : 0); }
+    // How many faces are held at least n times (at_least(n).size()).
+    int faces_at_least(int n) const noexcept { return n >= 1 && n <= 4 ? level_sizes_[n - 1] : 0; }
     // Faces of which all four copies are in the hand or its melds.
     TileSet exhausted() const noexcept { return TileSet(exhausted_); }
     // Bit r: a meld shows a tile of row r.
@@ -177,6 +179,7 @@ private:
     std::uint64_t levels_[4] = {};  // bit f of levels_[i]: count(f) > i
     std::uint64_t exhausted_ = 0;
     std::uint8_t totals_[4] = {};
+    std::uint8_t level_sizes_[4] = {};
     std::uint8_t shown_rows_ = 0;
     std::uint8_t counts_[kFaces] = {};
     std::uint8_t shown_[kFaces] = {};  // copies held in melds

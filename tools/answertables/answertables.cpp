@@ -11,10 +11,10 @@
 // and otherwise the best of the rows one tile smaller: two passes over the
 // keys instead of a search per key.
 //
-// Few distinct answers exist, so a key maps to a 16-bit class, and a class
-// holds best(k, p) and the wait mask: the values w, held fewer than four
-// times, whose added tile leaves the row whole (split exactly into sets, or
-// into one pair and sets).
+// Few distinct best vectors exist (126 numbered, 55 honours), so a key's
+// 16-bit entry holds the index of its vector and the wait mask: the values
+// w, held fewer than four times, whose added tile leaves the row whole
+// (split exactly into sets, or into one pair and sets).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -196,19 +196,23 @@ Tables build(const Row& r) {
     return out;
 }
 
+// Per key: the wait mask in bits 0-8 and the best vector's index above.
 bool write(std::FILE* out, const char* name, const Tables& t) {
-    std::fprintf(out, "alignas(64) const unsigned char k%sClass[%zu] =\n", name, 2 * t.key_class.size() + 1);
+    std::fprintf(out, "alignas(64) const unsigned char k%sRows[%zu] =\n", name, 2 * t.key_class.size() + 1);
     for (std::size_t i = 0; i < t.key_class.size(); i += 32) {
         std::fputs("    \"", out);
-        for (std::size_t j = i; j < i + 32 && j < t.key_class.size(); ++j)
-            std::fprintf(out, "\\x%02x\\x%02x", t.key_class[j] & 0xFF, t.key_class[j] >> 8);
+        for (std::size_t j = i; j < i + 32 && j < t.key_class.size(); ++j) {
+            const Class& c = t.classes[t.key_class[j]];
+            const unsigned e = c.waits | static_cast<unsigned>(t.best_id[t.key_class[j]]) << 9;
+            std::fprintf(out, "\\x%02x\\x%02x", e & 0xFF, e >> 8);
+        }
         std::fputs("\"\n", out);
     }
-    std::fprintf(out, ";\n\nconst ShapeClass k%sShapes[%zu] = {\n", name, t.classes.size());
-    for (const Class& c : t.classes) {
-        std::fputs("    {{", out);
-        for (int i = 0; i < kSets * kPairs; ++i) std::fprintf(out, "%s%d", i ? "," : "", c.best[i / 2][i % 2]);
-        std::fprintf(out, "}, 0x%03x, %d},\n", c.waits, t.best_id[static_cast<std::size_t>(&c - t.classes.data())]);
+    std::fprintf(out, ";\n\nconst std::uint8_t k%sVectors[%zu][10] = {\n", name, t.bests.size());
+    for (const Best& b : t.bests) {
+        std::fputs("    {", out);
+        for (int i = 0; i < kSets * kPairs; ++i) std::fprintf(out, "%s%d", i ? "," : "", b[static_cast<std::size_t>(i)]);
+        std::fputs("},\n", out);
     }
     return std::fputs("};\n\n", out) >= 0;
 }
@@ -250,8 +254,8 @@ int main(int argc, char** argv) {
     }
     const Tables numbered = build(Row(9, true));
     const Tables honours = build(Row(7, false));
-    if (numbered.classes.size() > 0xFFFF || honours.classes.size() > 0xFFFF) {
-        std::fprintf(stderr, "answertables: too many classes for 16 bits\n");
+    if (numbered.bests.size() > 127 || honours.bests.size() > 127) {
+        std::fprintf(stderr, "answertables: too many best vectors for 7 bits\n");
         return 1;
     }
     // Written beside the output and renamed, so that an interrupted run never
