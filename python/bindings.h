@@ -39,6 +39,7 @@ void bind_errors(py::module_& m);
 void bind_rules(py::module_& m);
 void bind_answers(py::module_& m);
 void bind_game(py::module_& m);
+void bind_selfplay(py::module_& m);
 
 }  // namespace tilpet::python
 

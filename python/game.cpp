@@ -1,21 +1,15 @@
-// The table engine as an environment, the bots, and self-play in C++
-// threads with the interpreter lock released.
-#include "bindings.h"
+// The table engine as an environment: actions, observations as objects and
+// as a fixed-shape array, results, and the table itself.
+#include "game.h"
 #include "rules.h"
 
 #include <tilpet/bots.h>
-#include <tilpet/game.h>
 
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
-#include <memory>
-#include <mutex>
-
 namespace tilpet::python {
 namespace {
-
-namespace g = tilpet::game;
 
 constexpr const char* kPhaseNames[] = {"turn", "claim", "finished"};
 constexpr const char* kShapeNames[] = {"none", "low", "middle", "", "high"};
@@ -36,43 +30,11 @@ g::RuleSet rule_set_argument(const std::string& name) {
     throw py::value_error("rules are 'standard' or 'dorvan', not '" + name + "'");
 }
 
-g::TableOptions table_options(const std::string& rules, bool honours, bool flowers, int dealer,
-                              bool opening_bonuses) {
-    if (dealer < 0 || dealer >= g::kSeats) throw py::value_error("the dealer is a seat, 0 to 3");
-    g::TableOptions o;
-    o.rules = rule_set_argument(rules);
-    o.honours = honours;
-    o.flowers = flowers;
-    o.dealer = dealer;
-    o.opening_bonuses = opening_bonuses;
-    return o;
-}
-
 std::string action_repr(const g::Action& a) {
     std::string s = "Action('" + std::string(g::action_name(a.kind)) + "', seat=" + std::to_string(a.seat);
     if (notation::is_face(a.tile)) s += ", tile=Tile('" + notation::format_tile(a.tile) + "')";
     if (a.kind == g::ActionKind::Chow) s += std::string(", shape='") + kShapeNames[static_cast<int>(a.shape)] + "'";
     return s + ")";
-}
-
-// The Python object of an action. Actions are immutable and few, so each is
-// made once and shared: a legal list then costs a reference per entry, not
-// an object (most of what a step through Python would otherwise cost).
-py::object action_object(const g::Action& a) {
-    constexpr unsigned kKeys = 1u << 17;  // kind 4 bits, seat 2, tile byte 8, shape 3
-    static std::vector<PyObject*> cache(kKeys, nullptr);
-    const unsigned kind = static_cast<unsigned>(a.kind), shape = static_cast<unsigned>(a.shape);
-    if (a.seat >= g::kSeats || kind >= 16 || shape >= 8) return py::cast(a);
-    const unsigned key = kind << 13 | unsigned(a.seat) << 11 | unsigned(a.tile.value * 16 + a.tile.color) << 3 | shape;
-    PyObject*& slot = cache[key];
-    if (!slot) slot = py::cast(a).release().ptr();
-    return py::reinterpret_borrow<py::object>(slot);
-}
-
-py::list action_list(const g::Action* legal, int n) {
-    py::list out(n);
-    for (int i = 0; i < n; ++i) PyList_SET_ITEM(out.ptr(), i, action_object(legal[i]).release().ptr());
-    return out;
 }
 
 std::vector<std::string> win_kinds(unsigned bits) {
@@ -214,40 +176,7 @@ py::array observation_array(const g::Observation& o, std::optional<py::array> ou
 }
 
 std::vector<int> counts_vector(const int* n) { return std::vector<int>(n, n + g::kFaces); }
-
 // ---- The table ----------------------------------------------------------
-
-// A Table and the scratch its Python methods reuse.
-struct PyTable {
-    g::Table table;
-    g::TableOptions options;
-    g::Action legal[g::kMaxActions];
-
-    int legal_of(std::optional<int> seat) {
-        const int s = seat ? *seat : table.to_act();
-        if (s == g::kNoSeat) return 0;
-        if (s < 0 || s >= g::kSeats) throw py::value_error("seats are 0 to 3");
-        return table.legal_actions(s, legal);
-    }
-    int observer(std::optional<int> seat) const {
-        const int s = seat ? *seat : table.to_act();
-        if (s < 0 || s >= g::kSeats) throw py::value_error("no seat to observe: give one, 0 to 3");
-        return s;
-    }
-    // An action id stands for the legal action of to_act with that id.
-    g::Action by_id(int id) {
-        const int n = legal_of(std::nullopt);
-        for (int i = 0; i < n; ++i)
-            if (g::action_id(legal[i]) == id) return legal[i];
-        if (table.finished()) throw IllegalAction(g::describe(g::StepError::Finished));
-        throw IllegalAction("action id " + std::to_string(id) + " is not among the legal actions of seat " +
-                            std::to_string(table.to_act()));
-    }
-    void step(const g::Action& a) {
-        const g::StepError e = table.step(a);
-        if (e != g::StepError::Ok) throw IllegalAction(std::string(g::describe(e)) + ": " + action_repr(a));
-    }
-};
 
 struct PyResult {
     bool finished, exhausted;
@@ -266,188 +195,67 @@ PyResult result_of(const g::Result& r) {
                     std::vector<int>(r.bonuses, r.bonuses + g::kSeats)};
 }
 
-// ---- Bots -------------------------------------------------------------
-
-// A Python callable as a seat's bot: called as f(observation, legal) under
-// the interpreter lock, returning one of `legal` (or its action id). The
-// first exception it raises is kept and re-raised once play is over; from
-// then on the callable is no longer called and the first legal action is
-// taken, so the C++ loop (built without exceptions) never sees it.
-struct PythonBot {
-    py::object function;
-    std::unique_ptr<py::error_already_set> error;
-    bool failed = false;
-
-    static g::Action call(void* context, const g::Observation& obs, const g::Action* legal, int count) {
-        auto* self = static_cast<PythonBot*>(context);
-        py::gil_scoped_acquire gil;
-        if (self->failed) return legal[0];
-        try {
-            py::object got = self->function(py::cast(obs), action_list(legal, count));
-            if (py::isinstance<py::int_>(got)) {
-                const int id = got.cast<int>();
-                for (int i = 0; i < count; ++i)
-                    if (g::action_id(legal[i]) == id) return legal[i];
-                return g::Action{g::ActionKind::Pass, 0xFF, Tilpet{}, g::ChowShape::None};  // counted as a fault
-            }
-            return got.cast<g::Action>();
-        } catch (py::error_already_set& e) {
-            self->error = std::make_unique<py::error_already_set>(std::move(e));
-        } catch (const std::exception& e) {
-            PyErr_SetString(PyExc_TypeError, (std::string("bot: ") + e.what()).c_str());
-            self->error = std::make_unique<py::error_already_set>();
-        }
-        self->failed = true;
-        return legal[0];
-    }
-    void raise_if_failed() {
-        if (error) {
-            std::unique_ptr<py::error_already_set> e = std::move(error);
-            throw std::move(*e);
-        }
-    }
-};
-
-// The four seats' bots of a call: names made in C++, callables wrapped.
-struct SeatBots {
-    std::array<std::string, g::kSeats> names;
-    std::array<std::unique_ptr<PythonBot>, g::kSeats> python;
-
-    explicit SeatBots(const py::sequence& bots) {
-        if (py::len(bots) != g::kSeats) throw py::value_error("four bots, one per seat");
-        for (int s = 0; s < g::kSeats; ++s) {
-            py::object b = bots[s];
-            if (py::isinstance<py::str>(b)) {
-                names[s] = b.cast<std::string>();
-                if (!g::make_bot(names[s])) throw py::value_error("no bot named '" + names[s] + "'");
-            } else if (PyCallable_Check(b.ptr())) {
-                names[s] = "python";
-                python[s] = std::make_unique<PythonBot>(PythonBot{b, nullptr, false});
-            } else {
-                throw py::type_error("a bot is a bot name or a callable f(observation, legal_actions)");
-            }
-        }
-    }
-    std::unique_ptr<g::Bot> make(int s) const {
-        if (python[s]) return std::make_unique<g::FunctionBot>(&PythonBot::call, python[s].get());
-        return g::make_bot(names[s]);
-    }
-    void raise_if_failed() {
-        for (auto& p : python)
-            if (p) p->raise_if_failed();
-    }
-};
-
-struct PyBot {
-    std::unique_ptr<g::Bot> bot;
-    std::string name;
-};
-
-// ---- Self-play summary --------------------------------------------------
-
-struct PySummary {
-    g::SelfplaySummary s;
-    std::vector<std::string> logs;
-};
-
-py::dict summary_dict(const g::SelfplaySummary& s) {
-    py::dict d;
-    d["games"] = s.games;
-    d["draws"] = s.draws;
-    d["bots"] = std::vector<std::string>(s.bot_names.begin(), s.bot_names.end());
-    d["wins"] = std::vector<long long>(s.wins.begin(), s.wins.end());
-    d["self_drawn"] = std::vector<long long>(s.self_drawn.begin(), s.self_drawn.end());
-    d["deal_ins"] = std::vector<long long>(s.deal_ins.begin(), s.deal_ins.end());
-    d["points"] = std::vector<long long>(s.points.begin(), s.points.end());
-    py::dict kinds;
-    for (int k = 0; k < g::kWinKinds; ++k) kinds[g::win_kind_name(static_cast<HU_TYPE>(HU_TYPE_NORMAL + k))] = s.kinds[k];
-    d["kinds"] = kinds;
-    py::dict bonuses;
-    for (int b = 0; b < g::kBonusKinds; ++b) bonuses[g::bonus_name(static_cast<g::BonusKind>(b))] = s.bonuses[b];
-    d["bonuses"] = bonuses;
-    d["robbed_kongs"] = s.robbed_kongs;
-    d["turns"] = s.turns;
-    d["claims"] = s.claims;
-    d["steps"] = s.steps;
-    d["faults"] = s.faults;
-    return d;
-}
-
-// The summary of two runs over disjoint hands: counts add up, the logs
-// follow each other and the time is the sum of both.
-PySummary merged(const PySummary& a, const PySummary& b) {
-    if (a.s.bot_names != b.s.bot_names) throw py::value_error("summaries of different bots do not merge");
-    PySummary out = a;
-    g::add_summary(out.s, b.s);
-    out.s.seconds += b.s.seconds;
-    out.logs.insert(out.logs.end(), b.logs.begin(), b.logs.end());
-    return out;
-}
-
-template <std::size_t N>
-std::array<long long, N> array_of(const py::handle& v) {
-    const auto list = v.cast<std::vector<long long>>();
-    if (list.size() != N) throw py::value_error("summary field of the wrong length");
-    std::array<long long, N> out{};
-    std::copy(list.begin(), list.end(), out.begin());
-    return out;
-}
-
-PySummary summary_from_state(const py::tuple& t) {
-    const py::dict d = t[0].cast<py::dict>();
-    PySummary out;
-    g::SelfplaySummary& s = out.s;
-    s.games = d["games"].cast<long long>();
-    s.draws = d["draws"].cast<long long>();
-    const auto names = d["bots"].cast<std::vector<std::string>>();
-    if (names.size() != g::kSeats) throw py::value_error("four bot names");
-    std::copy(names.begin(), names.end(), s.bot_names.begin());
-    s.wins = array_of<g::kSeats>(d["wins"]);
-    s.self_drawn = array_of<g::kSeats>(d["self_drawn"]);
-    s.deal_ins = array_of<g::kSeats>(d["deal_ins"]);
-    s.points = array_of<g::kSeats>(d["points"]);
-    const py::dict kinds = d["kinds"].cast<py::dict>();
-    for (int k = 0; k < g::kWinKinds; ++k)
-        s.kinds[k] = kinds[g::win_kind_name(static_cast<HU_TYPE>(HU_TYPE_NORMAL + k))].cast<long long>();
-    const py::dict bonuses = d["bonuses"].cast<py::dict>();
-    for (int b = 0; b < g::kBonusKinds; ++b)
-        s.bonuses[b] = bonuses[g::bonus_name(static_cast<g::BonusKind>(b))].cast<long long>();
-    s.robbed_kongs = d["robbed_kongs"].cast<long long>();
-    s.turns = d["turns"].cast<long long>();
-    s.claims = d["claims"].cast<long long>();
-    s.steps = d["steps"].cast<long long>();
-    s.faults = d["faults"].cast<long long>();
-    s.seconds = t[1].cast<double>();
-    out.logs = t[2].cast<std::vector<std::string>>();
-    return out;
-}
-
-PySummary run_selfplay(long long games, std::uint64_t seed, const py::sequence& bots, int jobs, bool logs,
-                       long long first_game, const g::TableOptions& table) {
-    if (games < 0 || first_game < 0) throw py::value_error("games and first_game are at least 0");
-    if (jobs < 1) throw py::value_error("jobs is at least 1");
-    SeatBots seats(bots);
-    g::SelfplayOptions o;
-    o.games = games;
-    o.first_game = first_game;
-    o.seed = seed;
-    o.jobs = jobs;
-    o.table = table;
-    o.bot_names = seats.names;
-    for (int s = 0; s < g::kSeats; ++s)
-        if (seats.python[s]) o.bots[s] = [&seats, s] { return seats.make(s); };
-    PySummary out;
-    if (logs)
-        o.on_log = [&out](long long, std::string_view log) { out.logs.emplace_back(log); };
-    {
-        py::gil_scoped_release release;
-        out.s = g::selfplay(o);
-    }
-    seats.raise_if_failed();
-    return out;
-}
 
 }  // namespace
+
+g::TableOptions table_options(const std::string& rules, bool honours, bool flowers, int dealer,
+                              bool opening_bonuses) {
+    if (dealer < 0 || dealer >= g::kSeats) throw py::value_error("the dealer is a seat, 0 to 3");
+    g::TableOptions o;
+    o.rules = rule_set_argument(rules);
+    o.honours = honours;
+    o.flowers = flowers;
+    o.dealer = dealer;
+    o.opening_bonuses = opening_bonuses;
+    return o;
+}
+
+// The Python object of an action. Actions are immutable and few, so each is
+// made once and shared: a legal list then costs a reference per entry, not
+// an object (most of what a step through Python would otherwise cost).
+py::object action_object(const g::Action& a) {
+    constexpr unsigned kKeys = 1u << 17;  // kind 4 bits, seat 2, tile byte 8, shape 3
+    static std::vector<PyObject*> cache(kKeys, nullptr);
+    const unsigned kind = static_cast<unsigned>(a.kind), shape = static_cast<unsigned>(a.shape);
+    if (a.seat >= g::kSeats || kind >= 16 || shape >= 8) return py::cast(a);
+    const unsigned key = kind << 13 | unsigned(a.seat) << 11 | unsigned(a.tile.value * 16 + a.tile.color) << 3 | shape;
+    PyObject*& slot = cache[key];
+    if (!slot) slot = py::cast(a).release().ptr();
+    return py::reinterpret_borrow<py::object>(slot);
+}
+
+py::list action_list(const g::Action* legal, int n) {
+    py::list out(n);
+    for (int i = 0; i < n; ++i) PyList_SET_ITEM(out.ptr(), i, action_object(legal[i]).release().ptr());
+    return out;
+}
+
+int PyTable::legal_of(std::optional<int> seat) {
+    const int s = seat ? *seat : table.to_act();
+    if (s == g::kNoSeat) return 0;
+    if (s < 0 || s >= g::kSeats) throw py::value_error("seats are 0 to 3");
+    return table.legal_actions(s, legal);
+}
+
+int PyTable::observer(std::optional<int> seat) const {
+    const int s = seat ? *seat : table.to_act();
+    if (s < 0 || s >= g::kSeats) throw py::value_error("no seat to observe: give one, 0 to 3");
+    return s;
+}
+
+g::Action PyTable::by_id(int id) {
+    const int n = legal_of(std::nullopt);
+    for (int i = 0; i < n; ++i)
+        if (g::action_id(legal[i]) == id) return legal[i];
+    if (table.finished()) throw IllegalAction(g::describe(g::StepError::Finished));
+    throw IllegalAction("action id " + std::to_string(id) + " is not among the legal actions of seat " +
+                        std::to_string(table.to_act()));
+}
+
+void PyTable::step(const g::Action& a) {
+    const g::StepError e = table.step(a);
+    if (e != g::StepError::Ok) throw IllegalAction(std::string(g::describe(e)) + ": " + action_repr(a));
+}
 
 void bind_game(py::module_& m) {
     py::class_<g::Action>(m, "Action", "One decision of a seat.")
@@ -642,79 +450,6 @@ void bind_game(py::module_& m) {
                 t.options = t.table.options();
             },
             py::arg("log"), "Replays the first hand of a game log onto this table.");
-
-    py::class_<PyBot>(m, "Bot", "A bot of the library: Bot('random') or Bot('efficiency').")
-        .def(py::init([](const std::string& name) {
-                 std::unique_ptr<g::Bot> b = g::make_bot(name);
-                 if (!b) throw py::value_error("no bot named '" + name + "'");
-                 return PyBot{std::move(b), name};
-             }),
-             py::arg("name"))
-        .def_readonly("name", &PyBot::name)
-        .def("reset", [](PyBot& b, std::uint64_t seed) { b.bot->reset(seed); }, py::arg("seed"))
-        .def(
-            "__call__",
-            [](PyBot& b, const g::Observation& obs, const std::vector<g::Action>& legal) {
-                if (legal.empty()) throw py::value_error("a bot chooses among at least one legal action");
-                if (legal.size() > g::kMaxActions) throw py::value_error("too many legal actions");
-                return b.bot->act(obs, legal.data(), static_cast<int>(legal.size()));
-            },
-            py::arg("observation"), py::arg("legal_actions"), "One of the legal actions.");
-    m.def("bot_names", &g::bot_names, "The names of the library's bots.");
-
-    m.def(
-        "play_hand",
-        [](PyTable& t, std::uint64_t seed, const py::sequence& bots) {
-            SeatBots seats(bots);
-            std::unique_ptr<g::Bot> owned[g::kSeats];
-            g::Bot* raw[g::kSeats];
-            for (int s = 0; s < g::kSeats; ++s) {
-                owned[s] = seats.make(s);
-                raw[s] = owned[s].get();
-            }
-            long long faults = 0;
-            int steps;
-            {
-                py::gil_scoped_release release;
-                steps = g::play_hand(t.table, seed, t.options, raw, &faults);
-            }
-            seats.raise_if_failed();
-            return py::make_tuple(steps, faults);
-        },
-        py::arg("table"), py::arg("seed"), py::arg("bots"),
-        "Plays one hand to its end; bots are names or callables f(observation, legal_actions). "
-        "Returns (decisions taken, illegal actions replaced).");
-
-    py::class_<PySummary>(m, "Summary", "What a self-play run counted.")
-        .def_property_readonly("games", [](const PySummary& p) { return p.s.games; })
-        .def_property_readonly("draws", [](const PySummary& p) { return p.s.draws; })
-        .def_property_readonly("steps", [](const PySummary& p) { return p.s.steps; })
-        .def_property_readonly("seconds", [](const PySummary& p) { return p.s.seconds; })
-        .def_property_readonly("steps_per_second", [](const PySummary& p) { return p.s.steps_per_second(); })
-        .def_readwrite("logs", &PySummary::logs, "One JSON-lines log per hand, in game order, when asked for.")
-        .def("counts", [](const PySummary& p) { return summary_dict(p.s); },
-             "Every count as a dict: equal for the same hands whatever the threads or shards.")
-        .def("json", [](const PySummary& p) { return g::summary_json(p.s); }, "The command's JSON summary.")
-        .def("__add__", &merged)
-        .def("__repr__", [](const PySummary& p) {
-            return "Summary(games=" + std::to_string(p.s.games) + ", draws=" + std::to_string(p.s.draws) +
-                   ", steps=" + std::to_string(p.s.steps) + ")";
-        })
-        .def(py::pickle([](const PySummary& p) { return py::make_tuple(summary_dict(p.s), p.s.seconds, p.logs); },
-                        &summary_from_state));
-
-    m.def("selfplay",
-          [](long long games, std::uint64_t seed, const py::sequence& bots, int jobs, bool logs, long long first_game,
-             const std::string& rules, bool honours, bool flowers, int dealer, bool bonuses) {
-              return run_selfplay(games, seed, bots, jobs, logs, first_game,
-                                  table_options(rules, honours, flowers, dealer, bonuses));
-          },
-          py::arg("games"), py::arg("seed") = 0, py::arg("bots") = std::vector<std::string>(4, "random"),
-          py::arg("jobs") = 1, py::arg("logs") = false, py::arg("first_game") = 0, py::arg("rules") = "standard",
-          py::arg("honours") = true, py::arg("flowers") = false, py::arg("dealer") = 0,
-          py::arg("opening_bonuses") = true,
-          "Plays hands first_game .. first_game + games - 1 of the seed on `jobs` C++ threads, the "
-          "interpreter lock released (Python bots take it for each decision).");
 }
 
 }  // namespace tilpet::python

@@ -52,4 +52,5 @@ PYBIND11_MODULE(_tilpet, m) {
     tp::bind_rules(m);
     tp::bind_answers(m);
     tp::bind_game(m);
+    tp::bind_selfplay(m);
 }
