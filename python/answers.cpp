@@ -149,7 +149,13 @@ void bind_answers(py::module_& m) {
         .def_readonly("seven_pairs", &PyDistance::seven_pairs)
         .def_readonly("all_258", &PyDistance::all_258)
         .def_readonly("thirteen_orphans", &PyDistance::thirteen_orphans)
-        .def_readonly("knitted", &PyDistance::knitted);
+        .def_readonly("knitted", &PyDistance::knitted)
+        .def("__repr__", [](const PyDistance& d) {
+            auto v = [](std::optional<int> x) { return x ? std::to_string(*x) : std::string("None"); };
+            return "Distance(minimum=" + v(d.minimum) + ", standard=" + v(d.standard) + ", seven_pairs=" +
+                   v(d.seven_pairs) + ", all_258=" + v(d.all_258) + ", thirteen_orphans=" + v(d.thirteen_orphans) +
+                   ", knitted=" + v(d.knitted) + ")";
+        });
     py::class_<PyUseful>(m, "Useful", "Draws that lower the distance, and their unseen copies.")
         .def_readonly("tiles", &PyUseful::tiles)
         .def_property_readonly("unseen", [](const PyUseful& u) {
@@ -157,7 +163,10 @@ void bind_answers(py::module_& m) {
             for (const auto& [t, n] : u.unseen) d[py::cast(t)] = n;
             return d;
         })
-        .def_readonly("total", &PyUseful::total);
+        .def_readonly("total", &PyUseful::total)
+        .def("__repr__", [](const PyUseful& u) {
+            return "Useful(tiles='" + notation::format_tiles(u.tiles) + "', total=" + std::to_string(u.total) + ")";
+        });
     py::class_<PyChoice>(m, "DiscardChoice", "One discard and what it leaves.")
         .def_readonly("tile", &PyChoice::tile)
         .def_readonly("distance", &PyChoice::distance)
