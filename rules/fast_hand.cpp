@@ -247,7 +247,15 @@ struct Shape {
     bool all_258;         // numbered 2, 5 and 8 only
 };
 
+// Each shape first asks what the rows' totals and verdicts already tell:
+// pungs and one pair leave every row whole, pairs leave every total even,
+// and the 2, 5 and 8 hold no honour. Most hands fail all three, and their
+// counts are never read.
 Shape shape(const Hand& h) {
+    const bool may_pung = h.whole == kAllRows;
+    const bool may_pair = ((h.total[0] | h.total[1] | h.total[2] | h.total[3]) & 1u) == 0;
+    const bool may_258 = h.total[kHonourRow] == 0;
+    if (!may_pung && !may_pair && !may_258) return {false, false, false};
     unsigned bits = 0, twos = 0;
     for (int r = 0; r < kRows; ++r) {
         const std::uint32_t key = h.key[r];
@@ -442,26 +450,27 @@ bool may_be_ready(const Hand& h) {
     return ones4(broken) < 2 || (ones4(broken) == 2 && (broken & waiting) != 0);
 }
 
-// The stored tiles' candidates of each value, four bits a value: a tile of
-// value v forms candidates v-1, v and v+1.
+// The stored tiles' candidates of each value, four bits a value (a tile of
+// value v forms candidates v-1, v and v+1), and the places of each row's
+// tiles, one bit a place.
 struct Near {
     std::uint64_t row[kRows] = {};
+    unsigned places[kRows] = {};
 
     explicit Near(const Tilpet* hand, int n) {
         constexpr std::uint64_t kNine = 0xFFFFFFFFFull;
-        for (int j = 0; j < n; ++j) row[hand[j].color] += 1ull << (4 * hand[j].value);
+        for (int j = 0; j < n; ++j) {
+            row[hand[j].color] += 1ull << (4 * hand[j].value);
+            places[hand[j].color] |= 1u << j;
+        }
         for (std::uint64_t& r : row) r = (r + (r << 4) + (r >> 4)) & kNine;
     }
 
-    // How many candidates of the stored tiles are waits.
-    unsigned hits(Waits w) const {
+    // How many candidates of the stored tiles in row r are among `waits`.
+    unsigned hits(unsigned r, unsigned waits) const {
         constexpr std::uint64_t kLow = 0x0F0F0F0F0Full;
-        std::uint64_t bytes = 0;
-        for (int r = 0; r < kRows; ++r) {
-            const std::uint64_t x = row[r] & kNibbles[w >> (16 * r) & kLane];
-            bytes += (x & kLow) + (x >> 4 & kLow);
-        }
-        return static_cast<unsigned>(bytes * 0x0101010101010101ull >> 56);
+        const std::uint64_t x = row[r] & kNibbles[waits];
+        return static_cast<unsigned>(((x & kLow) + (x >> 4 & kLow)) * 0x0101010101ull >> 32 & 0xFFu);
     }
 };
 
@@ -594,6 +603,13 @@ int discard_search(const _UserTilpetData* user, _TingCardData* ting, Tilpet newc
         run_of[i] = runs - 1;
     }
     const Waits every = all_waits(h.entry);
+    // A discard changes its own row only: the successes from every other
+    // row are the hand's, summed for each set of rows that may take a tile.
+    unsigned row_hits[kRows], of_rows[16];
+    for (int r = 0; r < kRows; ++r) row_hits[r] = near.hits(static_cast<unsigned>(r), rows::waits(h.entry[r]));
+    for (unsigned set = 0; set < 16; ++set)
+        of_rows[set] = (set & 1u ? row_hits[0] : 0u) + (set & 2u ? row_hits[1] : 0u) + (set & 4u ? row_hits[2] : 0u) +
+                       (set & 8u ? row_hits[3] : 0u);
     Waits waits[kHandCapacity];
     int near_hits[kHandCapacity];  // the run's successes from the stored bases, less its own place
     for (int k = 0; k < runs; ++k) {
@@ -605,10 +621,12 @@ int discard_search(const _UserTilpetData* user, _TingCardData* ting, Tilpet newc
         const unsigned whole = (h.whole & ~bit) | (rows::whole(e) ? bit : 0u);
         const unsigned ones = (h.ones & ~bit) | (m == 1 ? bit : 0u);
         const unsigned pairs = (h.pairs & ~bit) | (m == 2 ? bit : 0u);
+        const unsigned takes = takers(whole, ones, pairs);
         const Waits own = kLane << (16 * a);
-        const Waits w = ((every & ~own) | Waits{rows::waits(e)} << (16 * a)) & kLanes[takers(whole, ones, pairs)];
+        const Waits w = ((every & ~own) | Waits{rows::waits(e)} << (16 * a)) & kLanes[takes];
         waits[k] = w;
-        near_hits[k] = static_cast<int>(near.hits(w) - ones3(hits_around(w, d)));
+        const unsigned own_hits = takes & bit ? near.hits(a, rows::waits(e)) : 0u;
+        near_hits[k] = static_cast<int>(of_rows[takes & ~bit] + own_hits - ones3(hits_around(w, d)));
     }
 
     int hits[kHandCapacity];
@@ -622,8 +640,6 @@ int discard_search(const _UserTilpetData* user, _TingCardData* ting, Tilpet newc
 
     // Only bases of a row that takes a tile can succeed: the places of each
     // row's tiles, as bits, pick them out in hand order.
-    unsigned places[kRows] = {};
-    for (int j = 0; j < n; ++j) places[hand[j].color] |= 1u << j;
     Listing list;
     for (int i = 0; i < n && !list.full(); ++i) {
         if (hits[i] == 0) continue;
@@ -631,8 +647,8 @@ int discard_search(const _UserTilpetData* user, _TingCardData* ting, Tilpet newc
         const std::uint8_t d = static_cast<std::uint8_t>(tile_byte(hand[i]));
         const Tilpet latest = latest_at(hand, i);
         unsigned bases = 1u << i;  // the latest candidate, whatever its row
-        for (int r = 0; r < kRows; ++r) bases |= (w >> (16 * r) & kLane) != 0 ? places[r] : 0u;
-        for (; bases != 0; bases &= bases - 1) {
+        for (int r = 0; r < kRows; ++r) bases |= (w >> (16 * r) & kLane) != 0 ? near.places[r] : 0u;
+        for (; bases != 0 && !list.full(); bases &= bases - 1) {
             const int j = __builtin_ctz(bases);
             const Tilpet base = j == i ? latest : hand[j];
             list.add(base, hits_around(w, base), d);
