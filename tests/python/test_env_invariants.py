@@ -43,6 +43,26 @@ def check_array(obs):
     assert obs.array(out) is not None and (out == a).all()
 
 
+def public_part(table, observer):
+    """What every seat sees alike, with seats counted from seat 0 again: the
+    array less the observer's own tiles (rows 0 and 1, the unseen counts
+    they change, and its own concealed kongs, which the others see hidden)."""
+    a = table.observation_array(observer)
+    for m in table.observation(observer).seats[observer].melds:
+        if m.kind == "angang":
+            a[2][face(m.tiles[0])] -= 4
+    back = lambda r: (r - observer) % 4  # the row offset of absolute seat r
+    absolute = lambda rel: -1 if rel < 0 else (rel + observer) % 4
+    x = a[12]
+    return (
+        [a[2 + back(r)].tolist() for r in range(4)],
+        [a[6 + back(r)].tolist() for r in range(4)],
+        a[10].tolist(),
+        [int(x[0]), absolute(x[1]), absolute(x[2]), int(x[3]), int(x[4]), absolute(x[5]), *map(int, x[6:9])],
+        [[int(x[base + back(r)]) for r in range(4)] for base in (9, 13, 17, 21, 25)],
+    )
+
+
 def face(t):
     return t.color * 9 + t.value if t.color < 3 else 27 + t.value
 
@@ -77,6 +97,8 @@ def test_invariants_hold_at_every_step(rules):
                         assert m.hidden == (m.kind == "angang" and other != s)
                 if steps % 7 == 0:
                     check_array(obs)
+            # Beyond its own tiles no seat sees anything another does not.
+            assert all(public_part(table, s) == public_part(table, 0) for s in range(1, 4))
             steps += 1
         assert table.result.finished
         assert table.legal_actions() == [] and table.to_act is None
