@@ -1,14 +1,17 @@
 // The life of renderers and hand views in any order: Init on either of two
 // devices (or none, or without a pack), Release, copies and moves, the hand
 // view's capacity changed through Init and SetTilpetLP, with draws in
-// between.
+// between; and the contract broken: a device or the pack destroyed (and
+// made anew) while views still hold what came from it.
 //
 // Input: up to 24 operations of a few bytes each. Every caller array is
 // exactly as long as the view is told. Checks that a renderer without a
-// device draws nothing, and that a hand view draws nothing for a count
-// outside 1 to min(14, capacity). LeakSanitizer sees any sheet or per-tile
-// array that is never freed; AddressSanitizer any sheet freed twice or
-// through the wrong device.
+// device draws nothing, that a hand view draws nothing for a count outside
+// 1 to min(14, capacity), and that every blit lands on the back screen of
+// a living device. LeakSanitizer sees any sheet or per-tile array that is
+// never freed; AddressSanitizer any sheet freed twice or through the wrong
+// device, and any read of a destroyed device or pack. The devices decode
+// each sheet once and share it, so the sheets load once per process.
 #include "ctilpet.h"
 #include "fuzz_input.h"
 #include "zgraph.h"
@@ -22,11 +25,38 @@ using fuzz::check;
 namespace {
 
 struct Devices {
-    ZGraph graph[2];
-    CUnPackFile pack;
+    std::unique_ptr<ZGraph> graph[2];
+    std::unique_ptr<CUnPackFile> pack;
 };
 
+constexpr int kScreen[2][2] = {{320, 240}, {200, 150}};  // small: devices are made anew
+
+
+
 Devices* g_devices = nullptr;
+
+// Device d made (anew): a device destroyed this way under views that hold
+// its sheets breaks the contract, which it reports; the views must then
+// draw nothing and free nothing twice.
+void make_device(int d) {
+    g_devices->graph[d].reset();
+    g_devices->graph[d].reset(new ZGraph);
+    if (!g_devices->graph[d]->Create(kScreen[d][0], kScreen[d][1])) std::abort();
+}
+
+void make_pack() {
+    g_devices->pack.reset();
+    g_devices->pack.reset(new CUnPackFile);
+    if (!g_devices->pack->Open(TILPET_PACK_DIR)) std::abort();
+}
+
+// Every blit since the trace was cleared went onto a living back screen.
+void check_targets() {
+    for (const ZBlitRecord& r : ZBlitTrace())
+        check(r.target == g_devices->graph[0]->GetBackScreen() || r.target == g_devices->graph[1]->GetBackScreen(),
+              "blits land on a living device");
+    ZBlitTraceClear();
+}
 
 void quiet(const char*, void*) {}
 
@@ -44,14 +74,15 @@ struct World {
     std::vector<HandArrays> arrays;
     int capacity[2] = {0, 0};
     int* count[2] = {nullptr, nullptr};
+    bool broke = false;  // the contract was broken once already
 };
 
 ZGraph* device(fuzz::Input& in) {
     std::uint8_t d = in.byte() % 3;
-    return d == 2 ? nullptr : &g_devices->graph[d];
+    return d == 2 ? nullptr : g_devices->graph[d].get();
 }
 
-CUnPackFile* pack(fuzz::Input& in) { return in.byte() % 4 == 3 ? nullptr : &g_devices->pack; }
+CUnPackFile* pack(fuzz::Input& in) { return in.byte() % 4 == 3 ? nullptr : g_devices->pack.get(); }
 
 HandArrays& new_arrays(World& w, fuzz::Input& in) {
     HandArrays a;
@@ -74,6 +105,7 @@ void draw_all(DrawTilpet& r, fuzz::Input& in) {
     r.DrawBackCard(x, y, false, 200);
     r.DrawYellowCard(x, y, 102);
     r.DrawBlackCard(x, y, 102);
+    check_targets();
 }
 
 void draw_hand(World& w, int i, fuzz::Input& in) {
@@ -86,6 +118,7 @@ void draw_hand(World& w, int i, fuzz::Input& in) {
     const int cap = w.capacity[i];
     check(ZBlitTrace().empty() || (n >= 1 && n <= 14 && n <= cap),
           "a count outside the hand draws nothing");
+    check_targets();
     long x = h.GetPlaceX() + in.count(0, 300), y = h.GetPlaceY() + in.count(0, 80);
     h.MouseMove(x, y);
     int nums = -1;
@@ -95,7 +128,7 @@ void draw_hand(World& w, int i, fuzz::Input& in) {
 }
 
 void operation(World& w, fuzz::Input& in) {
-    const std::uint8_t op = in.byte() % 12;
+    const std::uint8_t op = in.byte() % 14;
     const int i = in.byte() % 3;
     const int j = in.byte() % 3;
     const int hi = i % 2;
@@ -153,9 +186,24 @@ void operation(World& w, fuzz::Input& in) {
             break;
         case 10: {
             HandTilpets copy(w.hand[hi]);
+            ZBlitTraceClear();
             copy.Draw();
+            check_targets();
             break;
         }
+        // Rarely, and once an input (a new device or pack decodes its
+        // sheets again): the contract broken, a device or the pack
+        // destroyed under the views and made anew, often at the same
+        // address.
+        case 12:
+        case 13:
+            if (in.byte() < 0xF0 || w.broke) break;
+            w.broke = true;
+            if (op == 12)
+                make_device(i % 2);
+            else
+                make_pack();
+            break;
         default:
             draw_hand(w, hi, in);
             break;
@@ -167,11 +215,9 @@ void operation(World& w, fuzz::Input& in) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ZSetLogSink(quiet, nullptr);
     g_devices = new Devices;
-    if (!g_devices->graph[0].Create(1024, 768) || !g_devices->graph[1].Create(640, 480) ||
-        !g_devices->pack.Open(TILPET_PACK_DIR)) {
-        std::fprintf(stderr, "cannot set up the devices or open %s: %s\n", TILPET_PACK_DIR, ZGetError());
-        std::abort();
-    }
+    make_device(0);
+    make_device(1);
+    make_pack();
     ZBlitTraceEnable(true);
     return 0;
 }

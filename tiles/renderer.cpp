@@ -157,19 +157,24 @@ void DrawTilpet::LoadSheets() {
 // sheet is never handed to a device that does not own it.
 void DrawTilpet::Init(ZGraph* Graph, unsigned char usertype, CUnPackFile* pack) {
     TILPET_ASSERT(Graph != NULL);
-    if (Graph != m_pGraph) Release();
+    // A device at the address of one destroyed under this renderer is
+    // another device: the sheets of the old one are let go.
+    if (Graph != m_pGraph || !DeviceHeld()) Release();
     m_pGraph = Graph;
     m_byUserType = usertype;
     m_pPack = pack;
     if (m_pGraph != NULL) LoadSheets();
 }
 
-// A sheet whose device is gone is only forgotten: that device has
-// reported it, and keeps the shell.
+// A sheet whose device is gone (that device has reported it) is an empty
+// shell the renderer now owns, and deletes without touching the device.
 void DrawTilpet::Release() {
     for (int i = 0; i < kSheets; ++i) {
         ZSprite*& sheet = m_pTilpetPic[i];
-        if (sheet != NULL && m_pGraph != NULL && sheet->GetDevice() == m_pGraph) m_pGraph->ReleaseZSprite(sheet);
+        if (sheet != NULL && sheet->GetDevice() == NULL)
+            delete sheet;
+        else if (sheet != NULL && m_pGraph != NULL && sheet->GetDevice() == m_pGraph)
+            m_pGraph->ReleaseZSprite(sheet);
         sheet = NULL;
     }
     m_pGraph = NULL;

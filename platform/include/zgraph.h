@@ -110,7 +110,8 @@ private:
 // The device also owns the sprites it loads: ReleaseZSprite frees one. The
 // destructor reports sprites still held (their holders outlive the device,
 // which breaks the contract), frees their pixels and leaves each an empty
-// shell that blits nothing and that GetDevice shows to be orphaned.
+// shell that blits nothing, that GetDevice shows to be orphaned and that
+// now belongs to its holder, to delete.
 class ZPLATFORM_API ZGraph {
 public:
     ZGraph();

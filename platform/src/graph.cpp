@@ -28,16 +28,6 @@ constexpr std::size_t kKeepReleased = 4;
 
 constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-// Sprites left behind by a device destroyed while they were held. Their
-// holders may still look at them, so the shells stay until the process ends.
-struct Orphans {
-    std::vector<ZSprite*> sprites;
-    ~Orphans() {
-        for (ZSprite* s : sprites) delete s;
-    }
-};
-Orphans g_orphans;
-
 std::uint32_t big_endian(const unsigned char* p) {
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
@@ -97,7 +87,7 @@ ZGraph::ZGraph() : m_pBackScreen(nullptr), m_pWindow(nullptr), m_iLoadNums(0), m
 // Sprites still held here outlive their device: a view was not released
 // before the device went. Their holders may still draw or release them, so
 // each is left as a shell without pixels or device, which every blit and
-// the renderer skip, rather than freed under them.
+// the renderer skip, rather than freed under them; the holder deletes it.
 ZGraph::~ZGraph() {
     if (!m_vSprites.empty()) {
         // The log reads code page 936; sprite names are UTF-8, so none is named.
@@ -109,7 +99,6 @@ ZGraph::~ZGraph() {
         SDL_FreeSurface(sprite->m_pSurface);
         sprite->m_pSurface = nullptr;
         sprite->m_pDevice = nullptr;
-        g_orphans.sprites.push_back(sprite);
     }
     m_vSprites.clear();
     for (Decoded& d : m_vDecoded) SDL_FreeSurface(d.surface);

@@ -119,6 +119,7 @@ TEST(Graph, DestroyedWhileSpritesAreHeldReportsAndLeavesEmptyShells) {
     EXPECT_EQ(held->GetWidth(), 0);
     target.GetBackScreen()->Blt_ck(0, 0, held, 0, 0, 28, 40);
     EXPECT_EQ(target.GetBackScreen()->GetPixel(5, 5), 0u);
+    delete held;  // the shell is its holder's now
 }
 
 // A Load from a pack that was destroyed (a view copied after its pack went)
