@@ -7,12 +7,14 @@
 set -eu
 rules_api='^CMJRule::|^ShuffleTilpet\(|^Tilpet::operator='
 draw_api='^(DrawTilpet|HandTilpets|OutTilpets|PlayTilpets|TableTilpets)::|^(vtable|typeinfo|typeinfo name) for (HandTilpets)$'
+game_api='^tilpet::game::|^(vtable|typeinfo|typeinfo name) for tilpet::game::(Bot|FunctionBot)$'
 linker='^(_init|_fini|_edata|_end|__bss_start)$'
 status=0
 for lib in "$@"; do
   case "$(basename "$lib")" in
     libtilpet_rules.so*) api="$rules_api" ;;
     libtilpet.so*) api="$draw_api" ;;
+    libtilpet_game.so*) api="$game_api" ;;
     *) echo "check-symbols.sh: unknown library $lib" >&2; exit 2 ;;
   esac
   leaks=$(nm -D --defined-only "$lib" | awk '{print $3}' | c++filt | grep -Ev "$api|$linker" || true)
