@@ -55,6 +55,7 @@ int Game::melds() const {
 
 Game game_state(const Table& table) {
     Game g;
+    g.seed = table.seed();
     g.wall.assign(table.wall(), table.wall() + table.wall_size());
     g.front = static_cast<std::size_t>(table.front());
     g.back = static_cast<std::size_t>(table.back());

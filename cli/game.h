@@ -23,6 +23,7 @@ struct Seat {
 };
 
 struct Game {
+    std::uint64_t seed = 0;        // the engine's seed of the hand
     std::vector<Tilpet> wall;      // in drawing order
     std::vector<bool> taken;       // per wall place: drawn from the wall
     std::size_t front = 0;         // next tile drawn

@@ -24,11 +24,12 @@ using notation::format_tiles;
 constexpr const char* kPosition[kSeats] = {"bottom", "right", "top", "left"};
 constexpr int kExtraTurns = 40;  // how long play may go on looking for a meld
 
-// The engine's seed: the one given, else one from the system's entropy.
+// The engine's seed: the one given, else one from the system's entropy
+// (printed, so that --seed repeats the table).
 std::uint64_t table_seed(const std::optional<std::uint32_t>& seed) {
     if (seed) return *seed;
     std::random_device rd;
-    return static_cast<std::uint64_t>(rd()) << 32 | rd();
+    return rd();
 }
 
 std::vector<Tilpet> concealed(const _UserTilpetData& rec) {
@@ -98,7 +99,7 @@ std::string seat_text(const Game& g, int seat, const Json& j) {
 Json table_json(const Game& g, const TableOptions& opt) {
     Json j;
     j["schema"] = 1;
-    j["seed"] = opt.seed ? Json(*opt.seed) : Json();
+    j["seed"] = g.seed;
     const auto drawn = static_cast<std::size_t>(std::count(g.taken.begin(), g.taken.end(), true));
     j["wall"] = {{"tiles", g.wall.size()}, {"drawn", drawn}, {"left", g.left()}, {"order", format_tiles(g.wall)}};
     j["turns"] = g.turns;
@@ -120,7 +121,7 @@ void print_table(const Game& g, const TableOptions& opt, const Json& j) {
         return;
     }
     std::cout << "table: " << g.wall.size() << " tiles, "
-              << (opt.seed ? "seed " + std::to_string(*opt.seed) : std::string("dealt by ShuffleTilpet"))
+              << "seed " + std::to_string(g.seed) + (opt.seed ? "" : " (drawn)")
               << "; " << g.turns << " discards made, " << g.left() << " tiles left in the wall\n";
     for (const std::string& e : g.events) std::cout << "  " << e << "\n";
     for (int s = 0; s < kSeats; ++s) std::cout << seat_text(g, s, j["seats"][static_cast<std::size_t>(s)]);

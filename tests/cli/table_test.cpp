@@ -148,6 +148,20 @@ TEST_F(table_command, a_seed_gives_the_same_table_and_picture_from_a_directory_o
     EXPECT_NE(pa, clitest::file_bytes(path("c.png")));
 }
 
+TEST_F(table_command, a_table_dealt_without_a_seed_prints_the_seed_that_repeats_it) {
+    const clitest::Result a = clitest::tilpet({"table", "--json", "--out", path("a.png")});
+    ASSERT_EQ(a.code, 0) << a.err;
+    json ja = json::parse(a.out);
+    ASSERT_TRUE(ja["seed"].is_number()) << a.out;
+    const std::string seed = std::to_string(ja["seed"].get<unsigned long long>());
+    const clitest::Result b = clitest::tilpet({"table", "--seed", seed, "--json", "--out", path("b.png")});
+    ASSERT_EQ(b.code, 0) << b.err;
+    json jb = json::parse(b.out);
+    ja["image"].erase("out");
+    jb["image"].erase("out");
+    EXPECT_EQ(ja, jb);
+}
+
 TEST_F(table_command, text_lists_every_seat_and_the_file_written) {
     const std::string png = path("t.png");
     const clitest::Result r = clitest::tilpet({"table", "--seed", "7", "--out", png, "--turns", "4"});
