@@ -285,7 +285,7 @@ std::string waits_text(const Json& w) {
 }
 
 std::string with_new_tile_text(const Json& j) {
-    std::string out = line("new tile", j["new"].get<std::string>());
+    std::string out;
     const auto& c = j["complete"];
     out += line("complete", "suit table " + yn(c["suit_table"]) + ", search " + yn(c["search"]) +
                                 (c["pair"].is_null() ? "" : " (pair " + c["pair"].get<std::string>() + ")"));
@@ -307,14 +307,192 @@ std::string with_new_tile_text(const Json& j) {
 
 }  // namespace
 
+std::string record_text(const Json& j);
+
 std::string judge_text(const Json& j) {
     std::string out = line("hand", j["hand"].get<std::string>() + "  (" +
                                        std::to_string(j["concealed"].get<int>()) + " concealed)");
     out += line("melds", melds_text(j["melds"]));
-    if (!j["new"].is_null()) {
+    out += line("new tile", j["new"].is_null() ? "none" : j["new"].get<std::string>());
+    return out + record_text(j);
+}
+
+namespace {
+
+using tilpet::FaceCounts;
+using tilpet::Form;
+using tilpet::TileSet;
+
+Json tile_list(TileSet s) {
+    Json out = Json::array();
+    for (int f : s) out.push_back(format_tile(tilpet::tile_of(f)));
+    return out;
+}
+
+Json distance_json(const tilpet::Distance& d) {
+    auto field = [](int v) { return v == tilpet::Distance::kUnreachable ? Json() : Json(v); };
+    return {{"minimum", field(d.minimum)},
+            {"standard", field(d.of(Form::standard))},
+            {"seven_pairs", field(d.of(Form::seven_pairs))},
+            {"all_258", field(d.of(Form::all_258))},
+            {"thirteen_orphans", field(d.of(Form::thirteen_orphans))},
+            {"knitted", field(d.of(Form::knitted))}};
+}
+
+Json useful_json(const tilpet::Useful& u) {
+    Json out = Json::array();
+    for (int f : u.tiles)
+        out.push_back({{"tile", format_tile(tilpet::tile_of(f))}, {"unseen", u.unseen[static_cast<std::size_t>(f)]}});
+    return out;
+}
+
+std::string spaced(TileSet s) {
+    std::string out;
+    for (int f : s) out += (out.empty() ? "" : " ") + format_tile(tilpet::tile_of(f));
+    return out;
+}
+
+std::string plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
+// The best discard for the verdict: the least distance, then the most unseen
+// useful tiles, then the lowest face.
+const tilpet::DiscardChoice* best_discard(const tilpet::DiscardChoices& c) {
+    const tilpet::DiscardChoice* best = nullptr;
+    for (const tilpet::DiscardChoice& d : c)
+        if (!best || d.distance < best->distance || (d.distance == best->distance && d.unseen > best->unseen))
+            best = &d;
+    return best;
+}
+
+// The shapes first, then the kinds a shape can have; "four sets" only when
+// nothing else names the hand.
+std::string kinds_text(unsigned kinds) {
+    constexpr unsigned kOrder[] = {tilpet::kWinSevenPairs, tilpet::kWinThirteenOrphans, tilpet::kWinKnitted,
+                                   tilpet::kWinAll258,     tilpet::kWinAllPungs,        tilpet::kWinOneSuit,
+                                   tilpet::kWinAskedEveryone};
+    std::string out;
+    for (unsigned bit : kOrder)
+        if (kinds & bit) out += (out.empty() ? "" : ", ") + std::string(tilpet::win_kind_name(bit));
+    return out.empty() ? tilpet::win_kind_name(tilpet::kWinFourSets) : out;
+}
+
+std::string away(int k) { return std::to_string(k) + " away from ready"; }
+
+}  // namespace
+
+Json answers(const notation::Hand& parsed, const tilpet::Rules& rules, const FaceCounts& seen) {
+    const tilpet::Hand hand = notation::to_counts(parsed, true);
+    Json rec = judge(parsed);
+    Json j;
+    j["schema"] = 2;
+    for (const char* key : {"hand", "concealed", "melds", "new"}) {
+        j[key] = rec[key];
+        rec.erase(key);
+    }
+    rec.erase("schema");
+    j["rules"] = rules.set == tilpet::RuleSet::dorvan ? "dorvan" : "standard";
+    const tilpet::Distance d = tilpet::shanten(hand, rules);
+    const int melds = hand.melds();
+    std::string verdict;
+    if (hand.concealed() == 14 - 3 * melds) {
+        const tilpet::Win win = tilpet::classify(hand, rules);
+        const tilpet::DiscardChoices choices = tilpet::discard_choices(hand, rules, seen);
+        Json kinds = Json::array();
+        for (unsigned bit = 1; bit <= tilpet::kWinKnitted; bit <<= 1)
+            if (win.kinds & bit) kinds.push_back(tilpet::win_kind_name(bit));
+        Json list = Json::array();
+        for (const tilpet::DiscardChoice& c : choices) {
+            Json one = {{"tile", format_tile(tilpet::tile_of(c.face))}, {"distance", c.distance},
+                        {"useful", tile_list(c.useful)}, {"unseen", c.unseen}};
+            if (c.distance == 0) one["waits"] = tile_list(c.waits);
+            list.push_back(one);
+        }
+        const tilpet::DiscardChoice* best = best_discard(choices);
+        if (win.complete)
+            verdict = "complete: " + kinds_text(win.kinds);
+        else if (best && best->distance == 0)
+            verdict = "ready after discarding " + format_tile(tilpet::tile_of(best->face)) + ": waits " +
+                      spaced(best->waits) + ", " + plural(best->unseen, "tile", "tiles") + " unseen";
+        else if (best)
+            verdict = away(best->distance) + " after discarding " + format_tile(tilpet::tile_of(best->face));
+        j["verdict"] = verdict;
+        j["complete"] = win.complete;
+        j["kinds"] = kinds;
+        j["distance"] = distance_json(d);
+        j["discards"] = list;
+    } else if (hand.concealed() == 13 - 3 * melds) {
+        const TileSet w = tilpet::waits(hand, rules);
+        const tilpet::Useful u = tilpet::useful_tiles(hand, rules, seen);
+        if (d.minimum == 0)
+            verdict = "ready: waits " + spaced(w) + ", " + plural(u.total, "tile", "tiles") + " unseen";
+        else
+            verdict = away(d.minimum) + ", " + plural(u.tiles.size(), "useful tile", "useful tiles") + ", " +
+                      std::to_string(u.total) + " unseen";
+        j["verdict"] = verdict;
+        j["distance"] = distance_json(d);
+        j["waits"] = tile_list(w);
+        j["useful"] = useful_json(u);
+        j["unseen"] = u.total;
+    } else {
+        j["verdict"] = "not a full hand: " + plural(hand.concealed(), "concealed tile", "concealed tiles") + " and " +
+                       plural(melds, "meld", "melds") + " (a hand holds 13 - 3 x melds, 14 - 3 x melds with the new tile)";
+        j["distance"] = distance_json(d);
+    }
+    j["record"] = rec;
+    return j;
+}
+
+std::string answers_text(const Json& j, bool record) {
+    std::string out = j["verdict"].get<std::string>() + "\n";
+    out += line("hand", j["hand"].get<std::string>() + "  (" + std::to_string(j["concealed"].get<int>()) +
+                            " concealed)");
+    out += line("melds", melds_text(j["melds"]));
+    out += line("new tile", j["new"].is_null() ? "none" : j["new"].get<std::string>());
+    out += line("rules", j["rules"].get<std::string>());
+    const Json& d = j["distance"];
+    if (!d["minimum"].is_null()) {
+        std::string forms;
+        for (const char* f : {"standard", "seven_pairs", "all_258", "thirteen_orphans", "knitted"}) {
+            if (d[f].is_null()) continue;
+            std::string name = f;
+            std::replace(name.begin(), name.end(), '_', ' ');
+            if (name == "all 258") name = "all 2-5-8";
+            forms += (forms.empty() ? "" : ", ") + name + " " + std::to_string(d[f].get<int>());
+        }
+        out += line("distance", std::to_string(d["minimum"].get<int>()) + " (" + forms + ")");
+    }
+    if (j.contains("waits")) {
+        out += line("waits", j["waits"].empty() ? "none" : joined(j["waits"], " "));
+        std::string useful;
+        for (const auto& u : j["useful"])
+            useful += (useful.empty() ? "" : " ") + u["tile"].get<std::string>() + "(" +
+                      std::to_string(u["unseen"].get<int>()) + ")";
+        out += line("useful", useful.empty() ? "none" : useful + ", " + std::to_string(j["unseen"].get<int>()) +
+                                                            " unseen");
+    }
+    if (j.contains("discards")) {
+        bool first = true;
+        for (const auto& c : j["discards"]) {
+            std::string s = c["tile"].get<std::string>() + ": ";
+            if (c["distance"].get<int>() == 0)
+                s += "ready, waits " + joined(c["waits"], " ");
+            else
+                s += away(c["distance"].get<int>()) + ", " + std::to_string(c["useful"].size()) + " useful";
+            s += ", " + std::to_string(c["unseen"].get<int>()) + " unseen";
+            out += line(first ? "discards" : "", s);
+            first = false;
+        }
+    }
+    if (record) out += "record:\n" + record_text(j["record"]);
+    return out;
+}
+
+// The record-level sections, each line ending in '\n'.
+std::string record_text(const Json& j) {
+    std::string out;
+    if (j.contains("complete")) {
         out += with_new_tile_text(j);
     } else {
-        out += line("new tile", "none");
         out += line("own kong", kong_text(j["own_kong"]));
         out += line("waits", waits_text(j["waits"]));
     }

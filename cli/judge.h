@@ -6,6 +6,8 @@
 
 #include "cmjrule.h"
 
+#include <tilpet/answers.h>
+
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -18,12 +20,24 @@ using Json = nlohmann::ordered_json;
 // the melds recorded in entries 0 up.
 _UserTilpetData make_record(const notation::Hand& hand);
 
-// Asks the rule engine everything it can say about the hand and returns it
-// in the documented schema (docs/cli.md).
+// Asks the rule engine everything its records say about the hand: the
+// record-level answers of the documented schema (docs/cli.md), with the
+// hand, its melds and the new tile.
 Json judge(const notation::Hand& hand);
 
-// The same answer for a reader, several lines, each ending in '\n'.
+// The complete answers about the hand (the new tile joins it) under the
+// rule set, `seen` the tiles seen elsewhere; the record-level answers of
+// judge() under "record" (docs/cli.md, schema 2).
+Json answers(const notation::Hand& hand, const tilpet::Rules& rules, const tilpet::FaceCounts& seen);
+
+// The complete answers for a reader, the one-line verdict first; with
+// `record`, the record-level answers follow. Each line ends in '\n'.
+std::string answers_text(const Json& j, bool record);
+
+// The record-level answers of judge() for a reader, with and without the
+// lines of the hand itself.
 std::string judge_text(const Json& j);
+std::string record_text(const Json& j);
 
 // Stable names of the library's kinds, as used in the JSON.
 const char* hu_name(int kind);    // "normal", "pengpenghu", ...; "none" for HU_TYPE_NULL

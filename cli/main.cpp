@@ -33,6 +33,9 @@ struct JudgeArgs {
     std::string hand;
     std::string new_tile;
     std::vector<std::string> melds;
+    std::string rules = "standard";
+    std::string seen;
+    bool record = false;
     bool json = false;
 };
 
@@ -43,11 +46,22 @@ int run_judge(const JudgeArgs& a, bool has_new) {
         std::cerr << "tilpet: " << notation::describe(p, a.hand, a.melds, tile) << "\n";
         return kExitUsage;
     }
-    const cli::Json j = cli::judge(p.hand);
+    tilpet::FaceCounts seen{};
+    if (!a.seen.empty()) {
+        const notation::Tiles t = notation::parse_tiles(a.seen);
+        if (!t.ok()) {
+            std::cerr << "tilpet: --seen \"" << a.seen << "\", position " << t.offset + 1 << ": " << t.reason << "\n";
+            return kExitUsage;
+        }
+        for (Tilpet tile : t.tiles)
+            if (tilpet::face_of(tile) >= 0) ++seen[static_cast<std::size_t>(tilpet::face_of(tile))];
+    }
+    const tilpet::Rules rules = a.rules == "dorvan" ? tilpet::Rules::dorvan() : tilpet::Rules::standard();
+    const cli::Json j = cli::answers(p.hand, rules, seen);
     if (a.json)
         std::cout << j.dump() << "\n";
     else
-        std::cout << cli::judge_text(j);
+        std::cout << cli::answers_text(j, a.record);
     return kExitOk;
 }
 
@@ -148,13 +162,17 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", "tilpet 0.1.0");
 
     JudgeArgs judge;
-    CLI::App* judge_cmd = app.add_subcommand("judge", "Everything the rule engine says about a hand");
+    CLI::App* judge_cmd = app.add_subcommand("judge", "What a hand waits on, how far it is from ready, and every rule-engine verdict");
     judge_cmd->add_option("HAND", judge.hand, "Concealed tiles, e.g. 123m456p789s1122z")->required();
     CLI::Option* new_opt =
         judge_cmd->add_option("--new,-n", judge.new_tile, "The tile drawn or offered, e.g. 2z");
     judge_cmd->add_option("--meld,-m", judge.melds, "A meld shown: chi:2m (lowest tile), peng:5z, gang:9s or "
                                                      "angang:1p; repeat for more")
         ->allow_extra_args(false);
+    judge_cmd->add_option("--rules", judge.rules, "Rule set judging wins: standard (default) or dorvan")
+        ->check(CLI::IsMember({"standard", "dorvan"}));
+    judge_cmd->add_option("--seen", judge.seen, "Tiles seen elsewhere (discards, other melds), for unseen counts");
+    judge_cmd->add_flag("--record", judge.record, "Also print the rule object's record-level answers");
     judge_cmd->add_flag("--json", judge.json, "Print one JSON object (schema in docs/cli.md)");
 
     DealArgs deal;

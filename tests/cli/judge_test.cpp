@@ -225,9 +225,15 @@ const JudgeCase kCases[] = {
 TEST(judge_command, json_agrees_with_the_library_on_every_question) {
     for (const JudgeCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        const json j = run_json(c);
+        const json top = run_json(c);
+        EXPECT_EQ(top["schema"], 2);
+        // The record-level answers stand under "record", the hand beside them.
+        json j = top["record"];
+        for (const char* key : {"hand", "concealed", "melds", "new"}) {
+            EXPECT_FALSE(j.contains(key)) << key;
+            j[key] = top[key];
+        }
         _UserTilpetData rec = record_of(c);
-        EXPECT_EQ(j["schema"], 1);
         EXPECT_EQ(bytes_of(j["hand"].get<std::string>()), bytes_of(rec.HandCard, rec.HandCardNums));
         EXPECT_EQ(j["concealed"], rec.HandCardNums);
         ASSERT_EQ(j["melds"].size(), c.melds.size());
@@ -256,15 +262,19 @@ TEST(judge_command, sorts_the_hand_it_is_given) {
     EXPECT_EQ(j["hand"], "1m45p9s1z");
 }
 
-TEST(judge_command, text_names_the_same_verdicts) {
-    const clitest::Result r = clitest::tilpet({"judge", "123m456p789s1122z", "--new", "2z"});
+TEST(judge_command, text_names_the_same_verdicts_under_record) {
+    const clitest::Result r = clitest::tilpet({"judge", "123m456p789s1122z", "--new", "2z", "--record"});
     ASSERT_EQ(r.code, 0) << r.err;
     _UserTilpetData rec = th::record("123m456p789s1122z");
     CMJRule rule;
     const std::string kind = hu(rule.GetHuType(&rec, th::tile("2z")));
     EXPECT_NE(r.out.find("hand       123m456p789s1122z"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("record:\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("single kind " + kind), std::string::npos) << r.out;
     EXPECT_TRUE(r.err.empty()) << r.err;
+    // Without the flag the record's lines stay out.
+    const clitest::Result plain = clitest::tilpet({"judge", "123m456p789s1122z", "--new", "2z"});
+    EXPECT_EQ(plain.out.find("single kind"), std::string::npos) << plain.out;
 }
 
 TEST(judge_command, a_meld_option_takes_one_value_wherever_it_stands) {
@@ -304,6 +314,61 @@ TEST(judge_command, notation_errors_exit_2_naming_position_and_reason) {
         EXPECT_TRUE(r.out.empty()) << r.out;
         for (const char* part : c.err_has) EXPECT_NE(r.err.find(part), std::string::npos) << part << " in " << r.err;
     }
+}
+
+// The complete answers lead, in a line a person reads.
+TEST(judge_command, leads_with_a_verdict_and_lists_every_wait_once) {
+    struct Verdict {
+        std::vector<std::string> args;
+        const char* first_line;
+    };
+    const Verdict cases[] = {
+        {{"1112345678999m"}, "ready: waits 1m 2m 3m 4m 5m 6m 7m 8m 9m, 23 tiles unseen"},
+        {{"2223334445556m"}, "ready: waits 1m 3m 4m 5m 6m 7m, 14 tiles unseen"},
+        {{"1133m5577p99s112z"}, "ready: waits 2z, 3 tiles unseen"},
+        {{"1133m5577p99s112z", "--seen", "2z2z"}, "ready: waits 2z, 1 tile unseen"},
+        {{"1133m7799p99s113z", "--rules", "dorvan"}, "1 away from ready, 11 useful tiles, 44 unseen"},
+        {{"123m456p789s1234z"}, "2 away from ready, 4 useful tiles, 12 unseen"},
+        {{"1133m5577p99s11z", "--new", "2z", "--meld", "peng:3p"}, ""},
+        {{"1122m5588p3399s7z", "--new", "7z"}, "complete: seven pairs"},
+        {{"1122335577889m", "--new", "9m"}, "complete: seven pairs, one suit"},
+        {{"111m222p333s4445z", "--new", "5z"}, "complete: all pungs"},
+        {{"111m222p333s4445z", "--new", "6z"}, "ready after discarding 5z: waits 6z, 3 tiles unseen"},
+    };
+    for (const Verdict& c : cases) {
+        std::vector<std::string> args = {"judge"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const clitest::Result r = clitest::tilpet(args);
+        if (!*c.first_line) {
+            EXPECT_EQ(r.code, 2) << c.args[0];
+            continue;
+        }
+        ASSERT_EQ(r.code, 0) << c.args[0] << r.err;
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n')), c.first_line) << c.args[0];
+    }
+}
+
+TEST(judge_command, json_gives_the_complete_answers_beside_the_record) {
+    const json waiting = run_json({"nine gates", "1112345678999m", {}, nullptr});
+    EXPECT_EQ(waiting["waits"], json::parse(R"(["1m","2m","3m","4m","5m","6m","7m","8m","9m"])"));
+    EXPECT_EQ(waiting["distance"]["minimum"], 0);
+    EXPECT_EQ(waiting["distance"]["seven_pairs"], 4);
+    EXPECT_EQ(waiting["useful"][0], json::parse(R"({"tile":"1m","unseen":1})"));
+    EXPECT_EQ(waiting["unseen"], 23);
+    // The record still shows what the ready record could hold.
+    EXPECT_EQ(waiting["record"]["waits"]["tiles"].size(), 14u);
+
+    const json drawn = run_json({"every discard ready", "111m222p333s4445z", {}, "5z"});
+    EXPECT_EQ(drawn["complete"], true);
+    EXPECT_EQ(drawn["kinds"], json::parse(R"(["four sets","all pungs"])"));
+    ASSERT_EQ(drawn["discards"].size(), 5u);
+    EXPECT_EQ(drawn["discards"][3], json::parse(R"({"tile":"4z","distance":0,"useful":["4z","5z"],"unseen":4,)"
+                                                R"("waits":["4z","5z"]})"));
+    EXPECT_FALSE(drawn.contains("waits"));
+
+    const json melded = run_json({"melds", "2345m", {"chi:2p", "peng:7z", "gang:9s"}, nullptr});
+    EXPECT_TRUE(melded["distance"]["seven_pairs"].is_null());
+    EXPECT_EQ(melded["waits"], json::parse(R"(["2m","5m"])"));
 }
 
 TEST(judge_command, usage_errors_exit_2_and_help_exits_0) {

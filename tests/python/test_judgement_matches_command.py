@@ -38,6 +38,7 @@ def as_command_json(j):
 
 
 def command_answer(js):
+    js = js["record"]  # the command's record-level answers
     keys = ["own_kong", "win", "patterns", "fans", "claims", "opening"]
     out = {k: js[k] for k in keys if k in js}
     if "complete" in js:
