@@ -425,6 +425,9 @@ bool Session::handle(const SDL_Event& e) {
         case SDL_KEYDOWN:
             if (!e.key.repeat) key(e.key.keysym.sym);
             break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) m_presenter.fit(e.window.data1, e.window.data2);
+            break;
         case SDL_MOUSEMOTION:
             if (m_presenter.to_screen(e.motion.x, e.motion.y, x, y)) m_board.mouse_move(x, y);
             break;

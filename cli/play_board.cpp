@@ -292,7 +292,7 @@ void Board::draw_panel(const tg::Table& table) {
         for (int k = HU_TYPE_NORMAL; k <= HU_TYPE_7DOUBLE; ++k)
             if (r.kinds & tg::win_kind_bit(static_cast<HU_TYPE>(k)))
                 kinds += (kinds.empty() ? "" : ", ") + std::string(tg::win_kind_name(static_cast<HU_TYPE>(k)));
-        y += draw_text(screen, m_label, "Win kinds: " + kinds + " (" + std::to_string(r.hand_points) + " points)", cx, y,
+        y += draw_text(screen, m_label, "Win kinds: " + kinds + " (" + std::to_string(r.hand_points) + (r.hand_points == 1 ? " point)" : " points)"), cx, y,
                        kInk, Align::Centre)
                  .h +
              14;

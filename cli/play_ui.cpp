@@ -217,27 +217,30 @@ bool Presenter::open(ZGraph& graph, const char* title, std::string& error) {
     return true;
 }
 
+void Presenter::fit(int window_w, int window_h) {
+    // The largest size of the back screen's proportions that fits, centred.
+    const long sw = m_screen_w, sh = m_screen_h;
+    long w = window_w, h = window_w * sh / sw;
+    if (h > window_h) {
+        h = window_h;
+        w = window_h * sw / sh;
+    }
+    m_shown = {static_cast<int>((window_w - w) / 2), static_cast<int>((window_h - h) / 2), static_cast<int>(w),
+               static_cast<int>(h)};
+}
+
 void Presenter::present(ZGraph& graph) {
     SDL_Window* window = graph.GetWindow();
     if (!window) return;
     SDL_Surface* shown = SDL_GetWindowSurface(window);
     if (!shown) return;
-    // The largest size of the back screen's proportions that fits, centred.
-    const long sw = m_screen_w, sh = m_screen_h;
-    long w = shown->w, h = shown->w * sh / sw;
-    if (h > shown->h) {
-        h = shown->h;
-        w = shown->h * sw / sh;
-    }
-    m_shown = {static_cast<int>((shown->w - w) / 2), static_cast<int>((shown->h - h) / 2), static_cast<int>(w),
-               static_cast<int>(h)};
+    fit(shown->w, shown->h);
     SDL_Surface* screen = graph.GetBackScreen()->GetSurface();
+    SDL_Rect to = rect(m_shown);
     if (m_shown.w == m_screen_w && m_shown.h == m_screen_h) {
-        SDL_Rect to = rect(m_shown);
         SDL_BlitSurface(screen, nullptr, shown, &to);
     } else {
         SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, 0, 0, 0));
-        SDL_Rect to = rect(m_shown);
         SDL_BlitScaled(screen, nullptr, shown, &to);
     }
     SDL_UpdateWindowSurface(window);

@@ -118,6 +118,9 @@ public:
     // display can be opened.
     bool open(ZGraph& graph, const char* title, std::string& error);
     void present(ZGraph& graph);
+    // The window now measures w x h: points map by the new size at once,
+    // before the next frame is shown.
+    void fit(int w, int h);
     // The back-screen point shown at window point (x, y); false outside it.
     bool to_screen(int x, int y, int& sx, int& sy) const;
 

@@ -114,10 +114,6 @@ std::vector<tg::Action> parse_actions(const json& list) {
     return out;
 }
 
-std::string centre_of(const json& box, const char* axis, const char* size) {
-    return std::to_string(box.at(axis).get<int>() + box.at(size).get<int>() / 2);
-}
-
 // ---- The fixture: an X server of the test's own -----------------------
 
 class play_window : public ::testing::Test {
@@ -130,7 +126,7 @@ public:
         dir = clitest::temp_dir();
         // Xvfb picks a free display and writes its number once it accepts clients.
         xvfb = std::make_unique<clitest::Child>(
-            xvfb_exe, std::vector<std::string>{"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+            xvfb_exe, std::vector<std::string>{"-displayfd", "1", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"});
         ASSERT_TRUE(xvfb->started());
         std::string display;
         ASSERT_TRUE(xvfb->read_line(display)) << xvfb->err_so_far();
@@ -166,13 +162,25 @@ public:
         }
         return window;
     }
+    // Clicks the middle of a box of the 1024 x 768 picture, wherever the
+    // window shows it.
     void click(const json& box) {
-        xdotool({"mousemove", "--window", window_id(), centre_of(box, "x", "w"), centre_of(box, "y", "h"), "click",
-                 "1"});
+        const double x = box.at("x").get<int>() + box.at("w").get<int>() / 2;
+        const double y = box.at("y").get<int>() + box.at("h").get<int>() / 2;
+        xdotool({"mousemove", "--window", window_id(), std::to_string(static_cast<int>(x * scale)),
+                 std::to_string(static_cast<int>(y * scale)), "click", "1"});
+    }
+    // Makes the window `s` times 1024 x 768; the picture fills it.
+    void resize(double s) {
+        scale = s;
+        xdotool({"windowmove", "--sync", window_id(), "0", "0"});
+        xdotool({"windowsize", "--sync", window_id(), std::to_string(static_cast<int>(1024 * s)),
+                 std::to_string(static_cast<int>(768 * s))});
     }
     void key(const std::string& k) { xdotool({"key", "--window", window_id(), k}); }
 
     std::string xvfb_exe, xdotool_exe, dir, display_env, window;
+    double scale = 1;
     std::unique_ptr<clitest::Child> xvfb;
 };
 
@@ -248,7 +256,8 @@ void enact(play_window& w, const json& decision, const tg::Action& a, int turn, 
 // own with every step the window reports: each decision must offer exactly
 // the engine's legal actions, and each click or key must take the action
 // the policy chose. The picture is taken at the first claim with buttons.
-Played play_hand(play_window& w, clitest::Child& tool, tg::Table& mirror, std::uint64_t seed, bool claimer) {
+Played play_hand(play_window& w, clitest::Child& tool, tg::Table& mirror, std::uint64_t seed, bool claimer,
+                 double scale) {
     Played p;
     Policy me;
     me.claimer = claimer;
@@ -290,6 +299,7 @@ Played play_hand(play_window& w, clitest::Child& tool, tg::Table& mirror, std::u
                 p.shot = shot.value("shot", "");
                 p.shot_decision = d;
             }
+            if (p.decisions == 0 && scale != 1) w.resize(scale);
             chosen = me.act(mirror.observation(kLocal), legal, n);
             expect_local = true;
             enact(w, d, chosen, p.decisions++, p);
@@ -351,14 +361,15 @@ int seat_pixels(const clitest::Image& img, const cli::SeatLayout& s, int depth) 
 struct HandCase {
     const char* name;
     bool claimer;
+    double scale;  // of the window, from its first decision on
     std::function<bool(const tg::Table&)> wanted;
 };
 
 TEST_F(play_window, scripted_player_plays_whole_hands_by_clicks_and_keys) {
     const HandCase cases[] = {
-        {"the player wins", false, [](const tg::Table& t) { return t.result().winner == kLocal; }},
-        {"a bot wins", false, [](const tg::Table& t) { return t.result().winner > kLocal; }},
-        {"the player claims", true,
+        {"the player wins", false, 1, [](const tg::Table& t) { return t.result().winner == kLocal; }},
+        {"a bot wins in a window half as large again", false, 1.5, [](const tg::Table& t) { return t.result().winner > kLocal; }},
+        {"the player claims", true, 1,
          [](const tg::Table& t) { return claims_by(t, kLocal) > 0 && t.result().winner != kLocal; }},
     };
     for (const HandCase& c : cases) {
@@ -370,10 +381,11 @@ TEST_F(play_window, scripted_player_plays_whole_hands_by_clicks_and_keys) {
 
         const std::string log = dir + "/hand.jsonl", shot = dir + "/shot.png";
         window.clear();
+        scale = 1;
         std::unique_ptr<clitest::Child> tool = start(seed, log, shot);
         ASSERT_TRUE(tool->started());
         tg::Table mirror;
-        const Played p = play_hand(*this, *tool, mirror, seed, c.claimer);
+        const Played p = play_hand(*this, *tool, mirror, seed, c.claimer, c.scale);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(mirror.finished());
         EXPECT_TRUE(c.wanted(mirror));
