@@ -403,7 +403,8 @@ TEST_F(play_window, scripted_player_plays_whole_hands_by_clicks_and_keys) {
         EXPECT_EQ(next["hand"], 1) << line;
         EXPECT_EQ(next["dealer"], 1) << line;
         EXPECT_EQ(next["seed"], seed + 1) << line;
-        key("Escape");
+        // Only the press: the window may be gone before a release would land.
+        xdotool({"keydown", "--window", window_id(), "Escape"});
         const clitest::Result done = tool->finish();
         EXPECT_EQ(done.code, 0) << done.err;
 
