@@ -65,7 +65,8 @@ def command_rate(command, games, bots, jobs):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--command", default="build/cli/tilpet")
-    parser.add_argument("--games", type=int, default=20000, help="hands of the selfplay comparison")
+    parser.add_argument("--games", type=int, default=20000, help="hands of the selfplay comparison, random bots")
+    parser.add_argument("--efficiency-games", type=int, default=1000, help="the same with efficiency bots")
     args = parser.parse_args()
 
     table = tilpet.Table()
@@ -82,11 +83,12 @@ def main():
         print(f"  {name:45s} {r:12,.0f} steps/s  {overhead:6.0f} ns per step over C++")
     print(f"  {'C++ loop (selfplay, random bots)':45s} {cpp:12,.0f} steps/s")
 
-    for bots in (["random"] * 4, ["efficiency", "random", "efficiency", "efficiency"]):
+    for games, bots in ((args.games, ["random"] * 4),
+                        (args.efficiency_games, ["efficiency", "random", "efficiency", "efficiency"])):
         py, cli = [], []
         for _ in range(5):
-            py.append(tilpet.selfplay(args.games, seed=1, bots=bots, jobs=1).steps_per_second)
-            cli.append(command_rate(args.command, args.games, bots, 1))
+            py.append(tilpet.selfplay(games, seed=1, bots=bots, jobs=1).steps_per_second)
+            cli.append(command_rate(args.command, games, bots, 1))
         p, c = statistics.median(py), statistics.median(cli)
         print(f"selfplay {','.join(bots)}: from Python {p:,.0f} steps/s, command {c:,.0f} steps/s, "
               f"ratio {p / c:.3f}")
