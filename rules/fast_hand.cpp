@@ -392,8 +392,8 @@ public:
         std::memset(in_, 0, kListCapacity + 1);
         std::memset(out_, 0, kListCapacity + 1);
     }
-    void add(Tilpet base, unsigned hits, std::uint8_t discard) {
-        const unsigned byte = tile_byte(base);
+    void add(Tilpet base, unsigned hits, std::uint8_t discard) { add(tile_byte(base), hits, discard); }
+    void add(unsigned byte, unsigned hits, std::uint8_t discard) {
         put(byte - 0x10u, discard, hits & 1u);
         put(byte, discard, hits >> 1 & 1u);
         put(byte + 0x10u, discard, hits >> 2);
@@ -644,14 +644,17 @@ int discard_search(const _UserTilpetData* user, _TingCardData* ting, Tilpet newc
     for (int i = 0; i < n && !list.full(); ++i) {
         if (hits[i] == 0) continue;
         const Waits w = waits[run_of[i]];
-        const std::uint8_t d = static_cast<std::uint8_t>(tile_byte(hand[i]));
-        const Tilpet latest = latest_at(hand, i);
+        const std::uint8_t d = tile_byte(hand[i]);
+        unsigned lanes[kRows];  // each row's waits, one up, as hits_around reads them
         unsigned bases = 1u << i;  // the latest candidate, whatever its row
-        for (int r = 0; r < kRows; ++r) bases |= (w >> (16 * r) & kLane) != 0 ? near.places[r] : 0u;
+        for (int r = 0; r < kRows; ++r) {
+            lanes[r] = static_cast<unsigned>(w >> (16 * r) & kLane) << 1;
+            bases |= lanes[r] != 0 ? near.places[r] : 0u;
+        }
         for (; bases != 0 && !list.full(); bases &= bases - 1) {
             const int j = __builtin_ctz(bases);
-            const Tilpet base = j == i ? latest : hand[j];
-            list.add(base, hits_around(w, base), d);
+            const unsigned base = j == i ? tile_byte(latest_at(hand, i)) : tile_byte(hand[j]);
+            list.add(base, lanes[base & 0x0Fu] >> (base >> 4) & 7u, d);
         }
     }
     list.publish(ting, found, true);
