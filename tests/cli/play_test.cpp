@@ -356,23 +356,24 @@ int seat_pixels(const clitest::Image& img, const cli::SeatLayout& s, int depth) 
     }
 }
 
-}  // namespace
-
-struct HandCase {
+// A hand the scripted player plays, and how it must end.
+struct PlayedCase {
     const char* name;
     bool claimer;
     double scale;  // of the window, from its first decision on
     std::function<bool(const tg::Table&)> wanted;
 };
 
+}  // namespace
+
 TEST_F(play_window, scripted_player_plays_whole_hands_by_clicks_and_keys) {
-    const HandCase cases[] = {
+    const PlayedCase cases[] = {
         {"the player wins", false, 1, [](const tg::Table& t) { return t.result().winner == kLocal; }},
         {"a bot wins in a window half as large again", false, 1.5, [](const tg::Table& t) { return t.result().winner > kLocal; }},
         {"the player claims", true, 1,
          [](const tg::Table& t) { return claims_by(t, kLocal) > 0 && t.result().winner != kLocal; }},
     };
-    for (const HandCase& c : cases) {
+    for (const PlayedCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::uint64_t seed = find_seed(c.claimer, c.wanted);
         ASSERT_NE(seed, 0u) << "no seed up to 400 gives a hand where " << c.name;
