@@ -128,36 +128,44 @@ Action EfficiencyChooser::choose(const Observation& obs, const Action* legal, in
 }
 
 // The lowest distance first; then the most unseen useful draws; then the
-// most isolated tile. One discard_choices call answers every discard. A
-// hand chasing one suit lets go of its other tiles first.
+// most isolated tile. This is what discard_choices answers for every
+// discard, asked in two rounds so that the useful draws are counted only
+// for the discards at the lowest distance. A hand chasing one suit lets go
+// of its other tiles first.
 EfficiencyChooser::Discard EfficiencyChooser::best_discard(const Hand& hand, int flush, const Action* legal,
                                                            int count) {
-    const DiscardChoices choices = discard_choices(hand, m_rules, m_visible);
-    Discard best;
-    int best_isolation = -1000;
+    struct Option {
+        const Action* action;
+        Hand left;
+        int distance;
+        bool off_suit;
+    };
+    Option options[kMaxActions];
+    int n = 0;
+    bool any_off_suit = false;
     for (int i = 0; i < count; ++i) {
         if (legal[i].kind != ActionKind::Discard) continue;
-        const int face = face_of(legal[i].tile);
-        const DiscardChoice* c = nullptr;
-        for (const DiscardChoice& x : choices)
-            if (x.face == face) c = &x;
-        if (!c) continue;
-        const int iso = isolation(hand, face);
-        const bool off_suit = flush >= 0 && legal[i].tile.color != flush;
-        if (flush >= 0 && off_suit != best.off_suit) {
-            if (!off_suit) continue;
-            best = Discard{&legal[i], c->distance, c->unseen, true};
-            best_isolation = iso;
-            continue;
-        }
-        const bool better = c->distance < best.distance ||
-                            (c->distance == best.distance &&
-                             (c->unseen > best.unseen || (c->unseen == best.unseen && iso > best_isolation)));
-        if (better) {
-            best.action = &legal[i];
-            best.distance = c->distance;
-            best.unseen = c->unseen;
-            best.off_suit = off_suit;
+        Option& o = options[n];
+        o.action = &legal[i];
+        o.left = hand;
+        if (!o.left.remove(face_of(legal[i].tile))) continue;
+        o.distance = shanten(o.left, m_rules).minimum;
+        o.off_suit = flush >= 0 && legal[i].tile.color != flush;
+        any_off_suit = any_off_suit || o.off_suit;
+        ++n;
+    }
+    int lowest = Distance::kUnreachable;
+    for (int i = 0; i < n; ++i)
+        if (options[i].off_suit == any_off_suit && options[i].distance < lowest) lowest = options[i].distance;
+    Discard best;
+    int best_isolation = -1000;
+    for (int i = 0; i < n; ++i) {
+        const Option& o = options[i];
+        if (o.off_suit != any_off_suit || o.distance != lowest) continue;
+        const int unseen = useful_tiles(o.left, m_rules, m_visible).total;
+        const int iso = isolation(hand, face_of(o.action->tile));
+        if (unseen > best.unseen || (unseen == best.unseen && iso > best_isolation)) {
+            best = Discard{o.action, o.distance, unseen, o.off_suit};
             best_isolation = iso;
         }
     }
@@ -169,6 +177,10 @@ EfficiencyChooser::Discard EfficiencyChooser::best_discard(const Hand& hand, int
 // free) and no nearer pung or chow is on offer.
 Action EfficiencyChooser::claim(const Observation& obs, const Action* legal, int count) {
     const int now = shanten(hand_of(obs.record, false, Tilpet{}), m_rules).minimum;
+    // A pung or chow is the hand with the tile added and some tiles fixed
+    // in a meld, so it is never nearer to ready than the hand with the tile
+    // added and free: when that is no nearer, only a kong is weighed.
+    const bool helps = shanten(hand_of(obs.record, true, obs.offered), m_rules).minimum < now;
     const int flush = flush_suit(obs);
     const Action* meld = nullptr;
     const Action* kong = nullptr;
@@ -176,6 +188,7 @@ Action EfficiencyChooser::claim(const Observation& obs, const Action* legal, int
     for (int i = 0; i < count; ++i) {
         const ActionKind k = legal[i].kind;
         if (k != ActionKind::Pung && k != ActionKind::Kong && k != ActionKind::Chow) continue;
+        if (k != ActionKind::Kong && !helps) continue;
         if (flush >= 0 && legal[i].tile.color != flush) continue;
         const _UserTilpetData rec = after_claim(m_rule, obs.record, legal[i]);
         const int d = shanten(hand_of(rec, false, Tilpet{}), m_rules).minimum;
