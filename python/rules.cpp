@@ -11,12 +11,18 @@
 namespace tilpet::python {
 namespace {
 
-std::string printable(std::string text) {
-    // Bytes a terminal would not show are replaced so that the position
-    // still lines up with what is printed (as the command does).
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
-    return text;
+// The notation's one-line message for a fault in one tile, meld or run of
+// tiles, worded for `what` ("tile", "meld", "tiles") and with long texts
+// cut as the notation cuts them.
+[[noreturn]] void fail_part(const char* what, const std::string& text, notation::Error error,
+                            std::size_t offset, const std::string& reason) {
+    notation::ParsedHand p;
+    p.error = error;
+    p.source = notation::Source::hand;
+    p.offset = offset;
+    p.reason = reason;
+    const std::string message = notation::describe(p, text, {}, nullptr);
+    throw NotationFailure(what + message.substr(std::strlen("hand")), notation::error_name(error), offset);
 }
 
 [[noreturn]] void fail(const notation::ParsedHand& p, const std::string& concealed,
@@ -43,10 +49,7 @@ std::string tile_repr(Tilpet t) { return "Tile('" + notation::format_tile(t) + "
 
 notation::Meld parse_one_meld(const std::string& text) {
     const notation::ParsedMeld p = notation::parse_meld(text);
-    if (!p.ok())
-        throw NotationFailure("meld \"" + printable(text) + "\", position " + std::to_string(p.offset + 1) + ": " +
-                                  p.reason,
-                              notation::error_name(p.error), p.offset);
+    if (!p.ok()) fail_part("meld", text, p.error, p.offset, p.reason);
     return p.meld;
 }
 
@@ -154,10 +157,7 @@ std::vector<std::string> meld_texts(const std::vector<notation::Meld>& melds) {
 
 std::vector<Tilpet> parse_tiles_argument(const std::string& text) {
     const notation::Tiles p = notation::parse_tiles(text);
-    if (!p.ok())
-        throw NotationFailure("tiles \"" + printable(text) + "\", position " + std::to_string(p.offset + 1) + ": " +
-                                  p.reason,
-                              notation::error_name(p.error), p.offset);
+    if (!p.ok()) fail_part("tiles", text, p.error, p.offset, p.reason);
     return p.tiles;
 }
 
@@ -173,10 +173,7 @@ HandValue hand_argument(py::handle arg) {
 
 Tilpet parse_one_tile(const std::string& text) {
     const notation::Tiles p = notation::parse_tile(text.data(), text.size());
-    if (!p.ok())
-        throw NotationFailure("tile \"" + printable(text) + "\", position " + std::to_string(p.offset + 1) + ": " +
-                                  p.reason,
-                              notation::error_name(p.error), p.offset);
+    if (!p.ok()) fail_part("tile", text, p.error, p.offset, p.reason);
     return p.tiles.front();
 }
 
