@@ -198,7 +198,8 @@ HU_TYPE standard(const Hand& h, Tilpet& jiang) {
     const unsigned n = h.total[0] + h.total[1] + h.total[2] + h.total[3];
     const unsigned honours = rows::pair(h.entry[kHonourRow]);
     const unsigned pair_rows = (h.pairs & 7u) | (honours < rows::kHonourNoPair ? 8u : 0u);
-    const bool ok = (kMod3[n] == 2) & (honours != rows::kNoPair) & ((h.whole & 7u) == 7u) & at_most_one(pair_rows);
+    const bool single = at_most_one(pair_rows);
+    const bool ok = (kMod3[n] == 2) & (honours != rows::kNoPair) & ((h.whole & 7u) == 7u) & single;
 
     const unsigned row = static_cast<unsigned>(__builtin_ctz(pair_rows | 16u)) & 3u;
     const unsigned value = row == kHonourRow ? honours : rows::pair(h.entry[row]);
