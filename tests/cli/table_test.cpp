@@ -5,6 +5,7 @@
 
 #include "cmjrule.h"
 #include "hands.h"
+#include "pack_files.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -185,6 +186,21 @@ std::string ten_by_ten_pack(const std::string& dir) {
     return dir;
 }
 
+// A copy of the generated pack whose small tiles' sheet is a PNG header
+// declaring 60000 x 60000 pixels (it used to take gigabytes and a minute,
+// then end as "lacks a tile sheet").
+std::string bomb_pack(const std::string& dir) {
+    namespace fs = std::filesystem;
+    fs::copy(TILPET_PACK_DIR, dir, fs::copy_options::recursive);
+    packfiles::Png p;
+    p.width = p.height = 60000;
+    p.raw = packfiles::Bytes(64, 0);
+    const packfiles::Bytes bytes = packfiles::png(p);
+    std::ofstream(fs::path(dir) / "Common" / "Card" / fs::u8path("小牌竖28-40.png"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return dir;
+}
+
 TEST_F(table_command, runtime_failures_exit_1) {
     const std::string empty_pack = path("empty");
     std::filesystem::create_directory(empty_pack);
@@ -200,6 +216,8 @@ TEST_F(table_command, runtime_failures_exit_1) {
         // Used to print "saved" and exit 0 with a blank table.
         {{"table", "--pack", ten_by_ten_pack(path("tens")), "--out", path("x.png")}, {},
          "tile sheet Common/Card/小牌横37-29.png is 10 x 10 pixels"},
+        {{"table", "--pack", bomb_pack(path("bomb")), "--out", path("x.png")}, {},
+         "Common/Card/小牌竖28-40.png declares 60000 x 60000 pixels, over the limit"},
         {{"table", "--seed", "1", "--out", path("no/such/dir/x.png")}, {}, "cannot write"},
         {{"table", "--window", "--frames", "1"}, {"SDL_VIDEODRIVER=no-such-driver"}, "cannot open a window"},
     };

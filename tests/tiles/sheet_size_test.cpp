@@ -87,6 +87,29 @@ INSTANTIATE_TEST_SUITE_P(Tiles, StandingSheetSize,
                                            SizeCase{388, 350, false},  // not whole cells
                                            SizeCase{10, 10, false}));
 
+// A large sheet that fits its cells (ninety by fifty of them, 54 MB
+// decoded) is decoded once for every view of a device: a table of sixteen
+// views used to hold sixteen copies of it.
+TEST_F(OddSheets, ALargeSheetIsSharedByEveryViewOfADevice) {
+    Replace(kStanding, 43 * 90, 70 * 50);
+    CUnPackFile big;
+    ASSERT_TRUE(big.Open(dir.string().c_str())) << ZGetError();
+    std::vector<DrawTilpet> views(16);
+    Tilpet t = th::tile("9s");
+    for (DrawTilpet& v : views) {
+        v.Init(&graph, 0, &big);
+        v.DrawSelfCard(0, 0, t, 255);
+    }
+    EXPECT_THAT(TakeLog(), ::testing::IsEmpty());
+    EXPECT_EQ(graph.GetSpriteNums(), 64);
+    const std::vector<ZBlitRecord>& blits = ZBlitTrace();
+    ASSERT_EQ(blits.size(), 16u);
+    for (std::size_t k = 1; k < blits.size(); ++k) {
+        EXPECT_NE(blits[k].sheet, blits[0].sheet) << "each view holds a sprite of its own";
+        EXPECT_EQ(blits[k].sheet->GetSurface(), blits[0].sheet->GetSurface()) << "all of one decoded image";
+    }
+}
+
 // Every sheet 10 x 10: each is named, none is held, the views draw nothing.
 TEST_F(OddSheets, TenByTenSheetsAreAllNamedAndNothingIsDrawn) {
     for (const char* name : {"自己的牌-竖43-70.png", "自己的牌-倒43-70.png", "小牌竖28-40.png", "小牌横37-29.png"})
