@@ -10,6 +10,7 @@
 #include "hands.h"
 #include "zgraph.h"
 
+#include <tilpet/answers.h>
 #include <tilpet/bots.h>
 #include <tilpet/game.h>
 
@@ -313,6 +314,56 @@ TEST(no_allocation, table_steps_after_reset) {
         EXPECT_TRUE(table.finished());
     }
     EXPECT_GT(steps, 1000);
+}
+
+// The complete answers on waiting hands and hands to discard from, with and
+// without melds (the melded rows take the walk instead of the tables), under
+// both rule sets.
+TEST(no_allocation, complete_answers) {
+    struct AnswerCase {
+        const char* concealed;
+        std::vector<tilpet::Meld> melds;
+    };
+    auto meld = [](int kind, const char* tile) {
+        tilpet::Meld m;
+        m.kind = kind;
+        m.tile = th::tile(tile);
+        return m;
+    };
+    const AnswerCase cases[] = {
+        {"1112345678999m", {}},
+        {"19m19p19s1234567z", {}},
+        {"1133m5577p99s112z", {}},
+        {"147m258p369s1234z", {}},
+        {"2345m", {meld(SHOW_TYPE_CHI, "2p"), meld(SHOW_TYPE_PENG, "7z"), meld(SHOW_TYPE_GANG, "9s")}},
+        {"25588m", {meld(SHOW_TYPE_PENG, "2p"), meld(SHOW_TYPE_PENG, "5s"), meld(SHOW_TYPE_GANG, "8p")}},
+    };
+    const tilpet::FaceCounts seen{};
+    for (const AnswerCase& c : cases) {
+        tilpet::Hand hand;
+        for (const tilpet::Meld& m : c.melds) ASSERT_TRUE(hand.add_meld(m));
+        for (Tilpet t : th::tiles(c.concealed)) ASSERT_TRUE(hand.add(t));
+        for (const tilpet::Rules rules : {tilpet::Rules::standard(), tilpet::Rules::dorvan()}) {
+            long sink = 0;
+            const long counted = allocations_in([&] {
+                const tilpet::Distance d = tilpet::shanten(hand, rules);
+                sink += d.minimum + tilpet::waits(hand, rules).size();
+                sink += tilpet::useful_tiles(hand, rules, seen).total;
+                sink += tilpet::discard_choices(hand, rules, seen).count;
+                sink += tilpet::classify(hand, rules).complete;
+            });
+            EXPECT_EQ(counted, 0) << c.concealed;
+            tilpet::Hand fourteen = hand;
+            for (int f = 0; f < tilpet::kFaces && fourteen.concealed() == hand.concealed(); ++f) fourteen.add(f);
+            const long drawn = allocations_in([&] {
+                sink += tilpet::shanten(fourteen, rules).minimum;
+                sink += tilpet::discard_choices(fourteen, rules, seen).count;
+                sink += tilpet::classify(fourteen, rules).kinds;
+            });
+            EXPECT_EQ(drawn, 0) << c.concealed;
+            EXPECT_NE(sink, -1);
+        }
+    }
 }
 
 }  // namespace
