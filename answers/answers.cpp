@@ -21,9 +21,8 @@ bool waiting_size(const Hand& h) { return h.concealed() == 13 - 3 * h.melds(); }
 bool discarding_size(const Hand& h) { return h.concealed() == 14 - 3 * h.melds(); }
 int target_size(const Hand& h) { return 14 - 3 * h.melds(); }
 
-Distance distance_of(const Hand& h, const forms::Overlaps& o) {
+Distance distance_of(int target, const forms::Overlaps& o) {
     Distance d;
-    const int target = target_size(h);
     for (int f = 0; f < kForms; ++f) {
         if (o.form[f] <= kNone) continue;
         const int k = target - 1 - o.form[f];
@@ -32,6 +31,7 @@ Distance distance_of(const Hand& h, const forms::Overlaps& o) {
     }
     return d;
 }
+Distance distance_of(const Hand& h, const forms::Overlaps& o) { return distance_of(target_size(h), o); }
 
 // Waits of four sets and a pair: the suit-table check on hand + w, row by
 // row. Every row but the one w joins must be whole for its own total, and
@@ -157,19 +157,116 @@ std::uint64_t knitted_raises(const Levels& l, int overlap) {
 }
 
 // The useful draws of a 13 - 3m tile hand: a draw lowers the least distance
-// exactly when it raises the overlap of a form at that distance.
-std::uint64_t useful_of(const Hand& h, const Rules& rules, const forms::Overlaps& o, const Distance& d) {
-    const Levels l = forms::levels(h);
+// exactly when it raises the overlap of a form at that distance. `standard`
+// gives the raises of the standard form, asked only when it is at that
+// distance; `exhausted` the faces held four times.
+template <class StandardRaises>
+std::uint64_t useful_from(const Levels& l, std::uint64_t exhausted, int target, const Rules& rules,
+                          const forms::Overlaps& o, const Distance& d, StandardRaises&& standard) {
     auto at_least = [&](Form f) { return d.of(f) == d.minimum; };
     std::uint64_t out = 0;
-    if (at_least(Form::standard)) out |= standard_raises(h, o.form[static_cast<int>(Form::standard)]);
+    if (at_least(Form::standard)) out |= standard();
     if (at_least(Form::seven_pairs))
         out |= seven_pairs_raises(l, rules.set == RuleSet::dorvan, o.form[static_cast<int>(Form::seven_pairs)]);
     if (at_least(Form::thirteen_orphans)) out |= orphans_raises(l);
     if (at_least(Form::knitted)) out |= knitted_raises(l, o.form[static_cast<int>(Form::knitted)]);
-    if (at_least(Form::all_258) && o.form[static_cast<int>(Form::all_258)] < target_size(h))
-        out |= forms::kTwoFiveEight;
-    return out & ~h.exhausted().bits();
+    if (at_least(Form::all_258) && o.form[static_cast<int>(Form::all_258)] < target) out |= forms::kTwoFiveEight;
+    return out & ~exhausted;
+}
+
+std::uint64_t useful_of(const Hand& h, const Rules& rules, const forms::Overlaps& o, const Distance& d) {
+    return useful_from(forms::levels(h), h.exhausted().bits(), target_size(h), rules, o, d,
+                       [&] { return standard_raises(h, o.form[static_cast<int>(Form::standard)]); });
+}
+
+// The levels with one copy of `face` (held) fewer.
+Levels minus(Levels l, int face) {
+    const std::uint64_t bit = std::uint64_t{1} << face;
+    for (int i = 3; i >= 0; --i)
+        if (l.at[i] & bit) {
+            l.at[i] &= ~bit;
+            --l.size[i];
+            break;
+        }
+    return l;
+}
+
+int row_of(int face) { return face < kHonourFace ? face / 9 : 3; }
+int value_of(int face) { return face < kHonourFace ? face % 9 : face - kHonourFace; }
+
+// Discard choices of a hand without melds: the rows' best vectors once,
+// each row with one tile more once, and per discard only the discarded
+// row again; the other forms from the copy levels.
+void bare_discards(const Hand& h, const Rules& rules, const FaceCounts& visible, DiscardChoices& out) {
+    const std::uint32_t keys[4] = {h.row_key(0), h.row_key(1), h.row_key(2), h.row_key(3)};
+    unsigned ids[4];
+    for (int r = 0; r < 4; ++r) ids[r] = shapes::best_id(shapes::row(r, keys[r]));
+    unsigned plus_id[kFaces];
+    const std::uint64_t full = h.exhausted().bits();
+    for (int f = 0; f < kFaces; ++f) {
+        const int r = row_of(f);
+        plus_id[f] = full >> f & 1u ? 0 : shapes::best_id(shapes::row(r, keys[r] + kPow5[value_of(f)]));
+    }
+    const Levels all = forms::levels(h);
+    const bool dorvan = rules.set == RuleSet::dorvan;
+    for (int d : h.at_least(1)) {
+        DiscardChoice& c = out.choice[static_cast<std::size_t>(out.count++)];
+        c.face = d;
+        const int r = row_of(d);
+        const std::uint32_t key = keys[r] - kPow5[value_of(d)];
+        unsigned left[4] = {ids[0], ids[1], ids[2], ids[3]};
+        left[r] = shapes::best_id(shapes::row(r, key));
+        const Levels l = minus(all, d);
+        forms::Overlaps o;
+        const int standard = shapes::four_sets_overlap(left[0], left[1], left[2], left[3]);
+        o.form[static_cast<int>(Form::standard)] = standard;
+        o.form[static_cast<int>(Form::seven_pairs)] = forms::seven_pairs_overlap(l, dorvan);
+        o.form[static_cast<int>(Form::thirteen_orphans)] = rules.thirteen_orphans ? forms::thirteen_orphans_overlap(l) : kNone;
+        o.form[static_cast<int>(Form::knitted)] = rules.knitted ? forms::knitted_overlap(l) : kNone;
+        o.form[static_cast<int>(Form::all_258)] = dorvan ? kNone : forms::all_258_overlap(l, 14);
+        const Distance dist = distance_of(14, o);
+        c.distance = dist.minimum;
+        const std::uint64_t exhausted = full & ~(std::uint64_t{1} << d);
+        c.useful = TileSet(useful_from(l, exhausted, 14, rules, o, dist, [&] {
+            // One row changes per draw: only its half of the merge is looked
+            // up again.
+            const unsigned pair01 = shapes::kSuitPairs[left[0] * shapes::kNumberedBests + left[1]];
+            const unsigned pair23 = shapes::kMixedPairIds[left[2] * shapes::kHonourBests + left[3]];
+            // The discarded row with each value added, all looked up before
+            // any is used so that the loads overlap.
+            const int width = r == 3 ? 7 : 9;
+            unsigned same_row[9];
+            for (int v = 0; v < width; ++v) {
+                const std::uint32_t k = key + kPow5[v];
+                same_row[v] = shapes::best_id(r == 3 ? shapes::honours(k < shapes::kHonourKeys ? k : 0)
+                                                     : shapes::numbered(k < shapes::kNumberedKeys ? k : 0));
+            }
+            same_row[value_of(d)] = ids[r];
+            std::uint64_t raises = 0;
+            for (int f = 0; f < kFaces; ++f) {
+                if (exhausted >> f & 1u) continue;
+                const int t = row_of(f);
+                const unsigned id = t == r ? same_row[value_of(f)] : plus_id[f];
+                if (id == left[t]) continue;
+                unsigned a = pair01, b = pair23;
+                switch (t) {
+                    case 0: a = shapes::kSuitPairs[id * shapes::kNumberedBests + left[1]]; break;
+                    case 1: a = shapes::kSuitPairs[left[0] * shapes::kNumberedBests + id]; break;
+                    case 2: b = shapes::kMixedPairIds[id * shapes::kHonourBests + left[3]]; break;
+                    default: b = shapes::kMixedPairIds[left[2] * shapes::kHonourBests + id]; break;
+                }
+                if (shapes::kFourSetsOverlap[a * shapes::kMixedPairs + b] > standard) raises |= std::uint64_t{1} << f;
+            }
+            return raises;
+        }));
+        for (int u : c.useful)
+            c.unseen += std::max(0, kMaxCopies - h.copies(u) + (u == d) - visible[static_cast<std::size_t>(u)]);
+        if (c.distance == 0) {
+            Hand rest = h;
+            rest.remove(d);
+            c.waits = TileSet(waits_of(rest, rules));
+        }
+    }
 }
 
 int unseen_of(const Hand& h, int f, const FaceCounts& visible) {
@@ -227,6 +324,10 @@ Useful useful_tiles(const Hand& h, const Rules& rules, const FaceCounts& visible
 DiscardChoices discard_choices(const Hand& h, const Rules& rules, const FaceCounts& visible) noexcept {
     DiscardChoices out;
     if (!discarding_size(h)) return out;
+    if (h.melds() == 0) {
+        bare_discards(h, rules, visible, out);
+        return out;
+    }
     for (int f : h.at_least(1)) {
         Hand left = h;
         left.remove(f);
