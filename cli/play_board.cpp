@@ -253,14 +253,17 @@ void Board::draw_panel(const tg::Table& table) {
     y += draw_text(screen, m_title, title, cx, y, kInk, Align::Centre).h + 10;
 
     if (r.winner >= 0) {
-        // The concealed tiles with the winning tile, then the melds.
+        // The concealed tiles, the winning tile apart from them, the melds.
         const tg::SeatState& st = table.seat(r.winner);
         m_panel_count = std::clamp(st.record.HandCardNums, 0, 13);
         std::copy_n(st.record.HandCard, m_panel_count, m_panel_tiles);
-        m_panel_tiles[m_panel_count++] = r.winning_tile;
-        if (!m_panel_ready)
-            m_panel_hand.Init(m_panel_tiles, &m_panel_count, 14, point(0, 0), m_graph, _TILPET_DRAWTYPE_VIEW, 0,
+        m_panel_tiles[13] = r.winning_tile;
+        if (!m_panel_ready) {
+            m_panel_hand.Init(m_panel_tiles, &m_panel_count, 13, point(0, 0), m_graph, _TILPET_DRAWTYPE_VIEW, 0,
                               _TILPET_USERTYPE_DOWN, m_pack);
+            m_panel_win.Init(m_panel_tiles + 13, &m_panel_one, 1, point(0, 0), m_graph, _TILPET_DRAWTYPE_VIEW, 0,
+                             _TILPET_USERTYPE_DOWN, m_pack);
+        }
         m_panel_ready = true;
         std::vector<std::vector<Tilpet>> melds;
         for (int k = 0; k < 4; ++k) {
@@ -276,10 +279,14 @@ void Board::draw_panel(const tg::Table& table) {
             melds_w += m_panel_melds[k]->width() + 10;
         }
         const int hand_w = m_panel_hand.GetAllTilpetLength();
-        int x = cx - (hand_w + melds_w) / 2;
+        const int win_w = m_panel_win.GetAllTilpetLength();
+        int x = cx - (hand_w + static_cast<int>(kDrawnGap) + win_w + melds_w + 10) / 2;
         m_panel_hand.SetPlace(x, y);
         m_panel_hand.Draw();
-        x += hand_w + 10;
+        x += hand_w + static_cast<int>(kDrawnGap);
+        m_panel_win.SetPlace(x, y);
+        m_panel_win.Draw();
+        x += win_w + 20;
         const int hand_h = m_panel_hand.GetHeigth();
         for (std::size_t k = 0; k < melds.size(); ++k) {
             m_panel_melds[k]->init(melds[k], x, y + hand_h - m_panel_melds[k]->height(), m_graph, m_pack);

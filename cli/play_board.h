@@ -73,8 +73,10 @@ private:
     std::vector<std::unique_ptr<TileStrip>> m_strips;
     // The end panel's winning hand and melds, face up.
     HandTilpets m_panel_hand;
-    Tilpet m_panel_tiles[14] = {};
+    HandTilpets m_panel_win;  // the winning tile, apart
+    Tilpet m_panel_tiles[14] = {};  // the concealed tiles; [13] the winning tile
     int m_panel_count = 0;
+    int m_panel_one = 1;
     bool m_panel_ready = false;
     std::vector<std::unique_ptr<TileStrip>> m_panel_melds;
 };
