@@ -41,6 +41,11 @@ struct PythonBot {
         } catch (const std::exception& e) {
             PyErr_SetString(PyExc_TypeError, (std::string("bot: ") + e.what()).c_str());
             self->error = std::make_unique<py::error_already_set>();
+        } catch (...) {
+            // Nothing may unwind into the engine, which is built without
+            // exceptions.
+            PyErr_SetString(PyExc_RuntimeError, "bot: unknown C++ exception");
+            self->error = std::make_unique<py::error_already_set>();
         }
         self->failed = true;
         return legal[0];

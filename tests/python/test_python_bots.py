@@ -63,6 +63,8 @@ def test_bot_faults_and_errors():
         tilpet.selfplay(10, seed=1, bots=["random", broken, "random", "random"], jobs=3)
     with pytest.raises(KeyError):
         tilpet.play_hand(table, 1, [broken] * 4)
+    with pytest.raises(TypeError, match="bot"):
+        tilpet.selfplay(2, seed=1, bots=[lambda o, l: "discard"] + ["random"] * 3)
     with pytest.raises(ValueError):
         tilpet.selfplay(1, bots=["random", "nobody", "random", "random"])
     with pytest.raises(ValueError):
