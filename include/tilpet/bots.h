@@ -44,9 +44,11 @@ private:
 
 // Uniform over the legal actions, drawn from its own seeded generator.
 TILPET_GAME_API std::unique_ptr<Bot> make_random_bot();
-// Wins whenever it can; claims a pung, kong or chow only when the claim
-// lowers its distance to ready; discards to the lowest distance and then
-// the most unseen useful tiles; declares a kong when it keeps the distance.
+// Wins whenever it can; claims a pung or chow only when the claim lowers
+// its distance to ready (a kong when it keeps it); discards to the lowest
+// distance and then the most unseen useful tiles; declares a kong when it
+// keeps the distance; a hand leaning to one suit chases it (docs/rules.md).
+// Its answers come from <tilpet/answers.h>.
 TILPET_GAME_API std::unique_ptr<Bot> make_efficiency_bot();
 // "random" or "efficiency"; null for any other name.
 TILPET_GAME_API std::unique_ptr<Bot> make_bot(std::string_view name);
