@@ -169,6 +169,20 @@ Box discard_box(const TableLayout& t, int seat, int index, int count) {
     return {static_cast<int>(a.x) + (down ? 0 : k * step), static_cast<int>(a.y) + (down ? k * step : 0), w, h};
 }
 
+// A bar along a seat's stretch, between its tiles and the window's edge:
+// the marker of the seat to act.
+Box edge_marker(const SeatLayout& s) {
+    constexpr int kApart = 4, kThick = 4;
+    const int begin = static_cast<int>(s.row_begin), len = static_cast<int>(s.row_end - s.row_begin);
+    const int edge = static_cast<int>(s.edge);
+    switch (s.seat) {
+        case 0: return {begin, edge + kApart, len, kThick};
+        case 1: return {edge + kApart, begin, kThick, len};
+        case 2: return {begin, edge - kApart - kThick, len, kThick};
+        default: return {edge - kApart - kThick, begin, kThick, len};
+    }
+}
+
 // The last discard of the hand, if it still lies among its seat's
 // discards: its seat, its place among them and how many they are.
 bool last_discard(const tg::Table& table, const tg::Observation& obs, int& seat, int& index, int& count) {
@@ -214,7 +228,10 @@ void Board::draw_marks(const tg::Table& table) {
             default: b.x = centre.x + 2; b.y = cy - b.h / 2; break;
         }
         const bool acting = !table.finished() && table.to_act() == s;
-        if (acting) fill_box(screen, b, kMarker);
+        if (acting) {
+            fill_box(screen, b, kMarker);
+            fill_box(screen, edge_marker(m_scene.layout().seats[s]), kMarker);
+        }
         const std::uint32_t ink = acting ? kMarkerInk : kDimInk;
         draw_text(screen, m_small, first, b.x + b.w / 2, b.y + 1, ink, Align::Centre);
         if (side) draw_text(screen, m_small, score, b.x + b.w / 2, b.y + 1 + text_h, ink, Align::Centre);
