@@ -209,6 +209,12 @@ void bare_discards(const Hand& h, const Rules& rules, const FaceCounts& visible,
     }
     const Levels all = forms::levels(h);
     const bool dorvan = rules.set == RuleSet::dorvan;
+    struct Shared {
+        int row;
+        unsigned id;
+        std::uint64_t raises;
+    } memo[14];
+    int memo_count = 0;
     for (int d : h.at_least(1)) {
         DiscardChoice& c = out.choice[static_cast<std::size_t>(out.count++)];
         c.face = d;
@@ -242,22 +248,35 @@ void bare_discards(const Hand& h, const Rules& rules, const FaceCounts& visible,
                                                      : shapes::numbered(k < shapes::kNumberedKeys ? k : 0));
             }
             same_row[value_of(d)] = ids[r];
-            std::uint64_t raises = 0;
-            for (int f = 0; f < kFaces; ++f) {
-                if (exhausted >> f & 1u) continue;
-                const int t = row_of(f);
-                const unsigned id = t == r ? same_row[value_of(f)] : plus_id[f];
-                if (id == left[t]) continue;
-                unsigned a = pair01, b = pair23;
-                switch (t) {
-                    case 0: a = shapes::kSuitPairs[id * shapes::kNumberedBests + left[1]]; break;
-                    case 1: a = shapes::kSuitPairs[left[0] * shapes::kNumberedBests + id]; break;
-                    case 2: b = shapes::kMixedPairIds[id * shapes::kHonourBests + left[3]]; break;
-                    default: b = shapes::kMixedPairIds[left[2] * shapes::kHonourBests + id]; break;
+            auto raises_in = [&](int t, std::uint64_t& raises) {
+                const int first = 9 * t, count = t == 3 ? 7 : 9;
+                for (int f = first; f < first + count; ++f) {
+                    if (exhausted >> f & 1u) continue;
+                    const unsigned id = t == r ? same_row[f - first] : plus_id[f];
+                    if (id == left[t]) continue;
+                    unsigned a = pair01, b = pair23;
+                    switch (t) {
+                        case 0: a = shapes::kSuitPairs[id * shapes::kNumberedBests + left[1]]; break;
+                        case 1: a = shapes::kSuitPairs[left[0] * shapes::kNumberedBests + id]; break;
+                        case 2: b = shapes::kMixedPairIds[id * shapes::kHonourBests + left[3]]; break;
+                        default: b = shapes::kMixedPairIds[left[2] * shapes::kHonourBests + id]; break;
+                    }
+                    if (shapes::kFourSetsOverlap[a * shapes::kMixedPairs + b] > standard)
+                        raises |= std::uint64_t{1} << f;
                 }
-                if (shapes::kFourSetsOverlap[a * shapes::kMixedPairs + b] > standard) raises |= std::uint64_t{1} << f;
-            }
-            return raises;
+            };
+            std::uint64_t raises = 0;
+            raises_in(r, raises);
+            // The other rows' raises depend on the discarded row only
+            // through its best vector: discards that leave the same one
+            // share them.
+            for (int i = 0; i < memo_count; ++i)
+                if (memo[i].row == r && memo[i].id == left[r]) return raises | memo[i].raises;
+            std::uint64_t others = 0;
+            for (int t = 0; t < 4; ++t)
+                if (t != r) raises_in(t, others);
+            memo[memo_count++] = {r, left[r], others};
+            return raises | others;
         }));
         for (int u : c.useful)
             c.unseen += std::max(0, kMaxCopies - h.copies(u) + (u == d) - visible[static_cast<std::size_t>(u)]);
