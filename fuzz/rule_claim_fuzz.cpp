@@ -4,15 +4,23 @@
 // SetShowCard and an array. Checks that the checks leave the record alone,
 // that a malformed record gets "no" everywhere, that an out tile is written
 // only on success, that the two chow questions agree, and that SetShowCard
-// fills only the lowest free entry.
+// fills only the lowest free entry. The kong searches and the chow shapes,
+// which count the hand through the fast paths, are also what the library's
+// plain algorithms give (its build without them).
 #include "cmjrule.h"
 #include "fuzz_input.h"
+#include "plain_rule.h"
 
 using fuzz::check;
 
 namespace {
 
 constexpr std::uint8_t kUnwritten = 0xEE;
+
+plain::Rule& oracle() {
+    static plain::Rule rule;
+    return rule;
+}
 
 Tilpet unwritten() {
     Tilpet t;
@@ -75,6 +83,18 @@ void questions(CMJRule& rule, const _UserTilpetData& in, Tilpet card, int flag) 
     rule.GetEatCardRange(nullptr, nullptr, card);
 
     check(fuzz::same_bytes(&u, &in, sizeof u), "the questions leave the record");
+
+    _UserTilpetData p = in;
+    Tilpet plain_out = unwritten();
+    Tilpet fast_out = unwritten();
+    check(oracle().IsCanGang(&p, card, flag, &plain_out) == rule.IsCanGang(&u, card, flag, &fast_out) &&
+              fuzz::same_tile(plain_out, fast_out),
+          "IsCanGang answers as the plain count");
+    plain_out = fast_out = unwritten();
+    check(oracle().IsChiPengGang(&p, &plain_out) == rule.IsChiPengGang(&u, &fast_out) &&
+              fuzz::same_tile(plain_out, fast_out),
+          "IsChiPengGang answers as the plain count");
+    check(oracle().EatCardType(&p, card) == shapes, "EatCardType answers as the plain search");
 }
 
 void record_meld(CMJRule& rule, const _UserTilpetData& in, unsigned char type, Tilpet card) {
