@@ -69,6 +69,23 @@ int claims_by(const tg::Table& t, int seat) {
     return n;
 }
 
+// Whether seat 0 chowed where two or more chow shapes were offered (the
+// hand replayed from its seed and decisions).
+bool chowed_among_shapes(const tg::Table& played) {
+    tg::Table t;
+    t.reset(played.seed());
+    tg::Action legal[tg::kMaxActions];
+    for (int i = 0; i < played.step_count(); ++i) {
+        const tg::Action& a = played.actions()[i];
+        int shapes = 0;
+        const int n = t.legal_actions(t.to_act(), legal);
+        for (int k = 0; k < n; ++k) shapes += legal[k].kind == tg::ActionKind::Chow;
+        if (a.seat == kLocal && a.kind == tg::ActionKind::Chow && shapes > 1) return true;
+        if (t.step(a) != tg::StepError::Ok) return false;
+    }
+    return false;
+}
+
 // The hand of `seed` played by the engine alone: the policy at seat 0,
 // the command's bots at the others.
 void simulate(tg::Table& t, std::uint64_t seed, bool claimer) {
@@ -231,7 +248,7 @@ void enact(play_window& w, const json& decision, const tg::Action& a, int turn, 
         ++p.by_key;
         return w.key(k);
     }
-    if (keys && a.kind == tg::ActionKind::Chow) {
+    if (a.kind == tg::ActionKind::Chow && (keys || shared > 1)) {
         // c marks the chow shapes in turn when there are several; Enter takes the marked one.
         int index = 0;
         for (const tg::Action& l : legal)
@@ -370,8 +387,8 @@ TEST_F(play_window, scripted_player_plays_whole_hands_by_clicks_and_keys) {
     const PlayedCase cases[] = {
         {"the player wins", false, 1, [](const tg::Table& t) { return t.result().winner == kLocal; }},
         {"a bot wins in a window half as large again", false, 1.5, [](const tg::Table& t) { return t.result().winner > kLocal; }},
-        {"the player claims", true, 1,
-         [](const tg::Table& t) { return claims_by(t, kLocal) > 0 && t.result().winner != kLocal; }},
+        {"the player claims, a chow among several shapes", true, 1,
+         [](const tg::Table& t) { return claims_by(t, kLocal) > 0 && chowed_among_shapes(t); }},
     };
     for (const PlayedCase& c : cases) {
         SCOPED_TRACE(c.name);
