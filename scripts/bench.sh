@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the benchmark suite in Release, runs it (five repetitions of each
-# benchmark, interleaved) and prints the medians as a table, biased and
+# benchmark, interleaved; BENCH_REPETITIONS overrides the count) and prints the medians as a table, biased and
 # random hands side by side, then the ratios between operations and against
 # the plain algorithms, all from this one run. Extra arguments go to the
 # benchmark, e.g.
@@ -17,12 +17,13 @@ cmake --build "$BUILD" -j"${JOBS:-2}" --target tilpet_bench
 CSV="$BUILD/bench-results.csv"
 # Repetitions interleaved in random order, so that a change in the machine's
 # load reaches every benchmark alike and the ratios below hold.
-"$BUILD/bench/tilpet_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+REPETITIONS=${BENCH_REPETITIONS:-5}
+"$BUILD/bench/tilpet_bench" --benchmark_repetitions="$REPETITIONS" --benchmark_report_aggregates_only=true \
   --benchmark_enable_random_interleaving=true \
   --benchmark_out="$CSV" --benchmark_out_format=csv "$@"
 
 echo
-echo "Medians of 5 runs, on $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg):"
+echo "Medians of $REPETITIONS runs, on $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg):"
 awk -F, '
   function ns(t, unit) {
     if (unit == "us") return t * 1000
