@@ -222,25 +222,30 @@ bool count_with(const _UserTilpetData* user, Tilpet newcard, Hand& h) {
 // ---- Classification -------------------------------------------------
 
 // What the classification asks of each distinct tile's count, read from
-// the keys three digits at a time. Values 1, 4, 7 (the 2, 5 and 8) are the
-// middle digit of each group of three.
+// the keys in groups of digits: the low six, then the top three. Values 1, 4,
+// 7 (the 2, 5 and 8) are the middle digit of each group of three.
 constexpr unsigned kOneOrFour = 1, kOdd = 2, kOff258 = 4, kTwosShift = 3;
 
-constexpr std::array<unsigned char, 125> kTriple = [] {
-    std::array<unsigned char, 125> table{};
-    for (int k = 0; k < 125; ++k) {
-        const int d[3] = {k % 5, k / 5 % 5, k / 25};
+template <int kDigits>
+constexpr std::array<unsigned char, kPow5[kDigits]> digit_flags() {
+    std::array<unsigned char, kPow5[kDigits]> table{};
+    for (std::uint32_t k = 0; k < kPow5[kDigits]; ++k) {
         unsigned bits = 0, twos = 0;
-        for (int i = 0; i < 3; ++i) {
-            if (d[i] == 1 || d[i] == 4) bits |= kOneOrFour;
-            if (d[i] & 1) bits |= kOdd;
-            if (d[i] > 0 && i != 1) bits |= kOff258;
-            twos += d[i] == 2;
+        std::uint32_t rest = k;
+        for (int i = 0; i < kDigits; ++i, rest /= 5) {
+            const unsigned d = rest % 5;
+            if (d == 1 || d == 4) bits |= kOneOrFour;
+            if (d & 1) bits |= kOdd;
+            if (d > 0 && i % 3 != 1) bits |= kOff258;
+            twos += d == 2;
         }
         table[k] = static_cast<unsigned char>(bits | twos << kTwosShift);
     }
     return table;
-}();
+}
+
+constexpr auto kLowSix = digit_flags<6>();
+constexpr auto kTopThree = digit_flags<3>();
 
 struct Shape {
     bool pungs_and_pair;  // every count 2 or 3, at most one 2 (the greedy all-pungs walk)
@@ -259,12 +264,10 @@ Shape shape(const Hand& h) {
     if (!may_pung && !may_pair && !may_258) return {false, false, false};
     unsigned bits = 0, twos = 0;
     for (int r = 0; r < kRows; ++r) {
-        const std::uint32_t key = h.key[r];
-        const std::uint32_t triples[3] = {key % 125, key / 125 % 125, key / 15625};
-        for (std::uint32_t t : triples) {
-            bits |= kTriple[t] & 7u;
-            twos += kTriple[t] >> kTwosShift;
-        }
+        const std::uint32_t top = h.key[r] / kPow5[6];
+        const unsigned low = kLowSix[h.key[r] - top * kPow5[6]], high = kTopThree[top];
+        bits |= (low | high) & 7u;
+        twos += (low >> kTwosShift) + (high >> kTwosShift);
         if (r == kHonourRow && h.total[r] > 0) bits |= kOff258;
     }
     return {(bits & kOneOrFour) == 0 && twos <= 1, (bits & kOdd) == 0, (bits & kOff258) == 0};
