@@ -148,8 +148,8 @@ bool unknown_command(const CLI::App& app, int argc, char** argv) {
 int main(int argc, char** argv) {
     CLI::App app{"tilpet: judge mahjong hands written in notation, deal walls and draw a table "
                  "with the tilpet library.\n"
-                 "Tiles: digits then a suit letter, m p s = colors 0 1 2 (ranks 1-9), z = honours 1-7, "
-                 "f = flowers 1-8, e.g. 123m456p789s11z.\n"
+                 "Tiles: digits then a suit letter, m p s = colors 0 1 2 (ranks 1-9), z = honours 1-7 "
+                 "(East South West North White Green Red), f = flowers 1-8, e.g. 123m456p789s11z.\n"
                  "Exit codes: 0 ok, 1 runtime failure, 2 usage or notation error.",
                  "tilpet"};
     app.footer(std::string("Resource pack (table, play): --pack, else the environment variable ") + cli::kPackVariable +
