@@ -114,13 +114,18 @@ std::uint64_t standard_raises(const Hand& h, int overlap) {
         }
         return out;
     }
+    // With melds: every row's vector once, then per draw only the row it
+    // joins again.
+    forms::RowBest rows[4];
+    for (int r = 0; r < 4; ++r) rows[r] = forms::row_best(h, r, keys[r]);
+    const int sets = 4 - h.melds();
     for (int f = 0; f < kFaces; ++f) {
         if (!(open >> f & 1u)) continue;
         const int r = f < kHonourFace ? f / 9 : 3;
         const int v = f < kHonourFace ? f % 9 : f - kHonourFace;
-        keys[r] += kPow5[v];
-        if (forms::standard_overlap(h, keys) > overlap) out |= std::uint64_t{1} << f;
-        keys[r] -= kPow5[v];
+        forms::RowBest more[4] = {rows[0], rows[1], rows[2], rows[3]};
+        more[r] = forms::row_best(h, r, keys[r] + kPow5[v]);
+        if (forms::combine_rows(more, sets) > overlap) out |= std::uint64_t{1} << f;
     }
     return out;
 }

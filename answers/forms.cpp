@@ -12,14 +12,12 @@ namespace {
 constexpr int kMaxSets = 4;
 constexpr int kMaxCopies = 4;
 
-struct RowBest {
-    int best[10];
-};
-
-// best[2k + p] for a row whose values may hold at most cap[v] tiles (4 less
-// the melds' copies): a walk over the values carrying the chows begun one
-// and two values back, every state keeping its largest overlap.
-RowBest capped_best(const int* count, const int* cap, int width, bool chows) {
+// best[2k + p], k = 0..`sets`, for a row whose values may hold at most
+// cap[v] tiles (4 less the melds' copies): a walk over the values carrying
+// the chows begun one and two values back, every state keeping its largest
+// overlap. Entries beyond `sets` stay kNone: a hand with melds never asks
+// for them.
+RowBest capped_best(const int* count, const int* cap, int width, bool chows, int sets) {
     constexpr int kStates = 5 * 2 * 5 * 5;  // sets, pair, chows begun at v-1, at v-2
     auto index = [](int k, int p, int a, int b) { return ((k * 2 + p) * 5 + a) * 5 + b; };
     int dp[kStates];
@@ -28,15 +26,15 @@ RowBest capped_best(const int* count, const int* cap, int width, bool chows) {
     dp[index(0, 0, 0, 0)] = 0;
     for (int v = 0; v < width; ++v) {
         std::fill(next, next + kStates, kNone);
-        const int max_chows = chows && v + 2 < width ? kMaxSets : 0;
-        for (int k = 0; k <= kMaxSets; ++k)
+        const int max_chows = chows && v + 2 < width ? sets : 0;
+        for (int k = 0; k <= sets; ++k)
             for (int p = 0; p < 2; ++p)
-                for (int a = 0; a <= kMaxSets; ++a)
-                    for (int b = 0; a + b <= kMaxSets; ++b) {
+                for (int a = 0; a <= k; ++a)
+                    for (int b = 0; a + b <= k; ++b) {
                         const int here = dp[index(k, p, a, b)];
                         if (here == kNone) continue;
-                        for (int c = 0; c <= max_chows && k + c <= kMaxSets; ++c)
-                            for (int g = 0; g < 2 && k + c + g <= kMaxSets; ++g)
+                        for (int c = 0; c <= max_chows && k + c <= sets; ++c)
+                            for (int g = 0; g < 2 && k + c + g <= sets; ++g)
                                 for (int q = 0; q + p < 2; ++q) {
                                     const int used = a + b + c + 3 * g + 2 * q;
                                     if (used > cap[v]) continue;
@@ -48,13 +46,13 @@ RowBest capped_best(const int* count, const int* cap, int width, bool chows) {
     }
     RowBest out;
     for (int k = 0; k <= kMaxSets; ++k)
-        for (int p = 0; p < 2; ++p) out.best[2 * k + p] = dp[index(k, p, 0, 0)];
+        for (int p = 0; p < 2; ++p) out.best[2 * k + p] = k <= sets ? dp[index(k, p, 0, 0)] : kNone;
     return out;
 }
 
-// A row's answer: from the tables when no meld shows a tile of the row,
-// from the walk with the melds' copies taken out otherwise.
-RowBest row_best(const Hand& hand, int row, std::uint32_t key) {
+}  // namespace
+
+RowBest row_best(const Hand& hand, int row, std::uint32_t key) noexcept {
     RowBest out;
     if (!(hand.shown_rows() >> row & 1u)) {
         const std::uint8_t* best = shapes::best(row, shapes::row(row, key));
@@ -69,8 +67,10 @@ RowBest row_best(const Hand& hand, int row, std::uint32_t key) {
         count[v] = static_cast<int>(key % 5);
         cap[v] = kMaxCopies - (hand.copies(f) - hand.count(f));
     }
-    return capped_best(count, cap, width, row != 3);
+    return capped_best(count, cap, width, row != 3, kMaxSets - hand.melds());
 }
+
+namespace {
 
 void merge(const RowBest& a, const RowBest& b, RowBest& out) {
     for (int k = 0; k <= kMaxSets; ++k) {
@@ -89,10 +89,13 @@ void merge(const RowBest& a, const RowBest& b, RowBest& out) {
 int melded_standard_overlap(const Hand& hand, const std::uint32_t (&keys)[4]) noexcept {
     RowBest rows[4];
     for (int r = 0; r < 4; ++r) rows[r] = row_best(hand, r, keys[r]);
+    return combine_rows(rows, kMaxSets - hand.melds());
+}
+
+int combine_rows(const RowBest (&rows)[4], int sets) noexcept {
     RowBest left, right;
     merge(rows[0], rows[1], left);
     merge(rows[2], rows[3], right);
-    const int sets = kMaxSets - hand.melds();
     int best = kNone;
     for (int j = 0; j <= sets; ++j)
         best = std::max({best, left.best[2 * j] + right.best[2 * (sets - j) + 1],

@@ -70,6 +70,15 @@ bool admitted(const Hand& hand, const Rules& rules, Form f) noexcept;
 // taken). A hand without melds reads the merged tables; with melds, the
 // rows holding meld faces are walked with those copies taken out.
 int melded_standard_overlap(const Hand& hand, const std::uint32_t (&keys)[4]) noexcept;
+
+// One row's best[2k + p] (the tables' vector, or the walk's with the melds'
+// copies taken out), and the four rows merged: the most tiles `sets` sets
+// and one pair keep.
+struct RowBest {
+    int best[10];
+};
+RowBest row_best(const Hand& hand, int row, std::uint32_t key) noexcept;
+int combine_rows(const RowBest (&rows)[4], int sets) noexcept;
 inline int standard_overlap(const Hand& hand, const std::uint32_t (&keys)[4]) noexcept {
     if (hand.shown_rows() != 0) return melded_standard_overlap(hand, keys);
     return shapes::four_sets_overlap(shapes::best_id(shapes::numbered(keys[0])),
