@@ -171,6 +171,7 @@ void Table::start(const TableOptions& options) {
     m_pendingEntry = -1;
     m_eventCount = 0;
     m_stepCount = 0;
+    for (int& n : m_seatSteps) n = 0;
     m_result = Result{};
     deal();
 }
@@ -530,6 +531,7 @@ StepError Table::step(const Action& a) {
     if (found < 0) return StepError::Illegal;
     if (m_stepCount < kMaxSteps) m_actions[m_stepCount] = a;
     m_stepCount++;
+    m_seatSteps[s]++;
     if (m_phase == Phase::Turn)
         apply_turn(a);
     else
@@ -559,7 +561,7 @@ void Table::apply_claim(const Action& a) {
 void Table::observation(Seat seat, Observation& out) const {
     out.seat = seat;
     out.phase = m_phase;
-    out.to_act = m_toAct;
+    out.to_act = m_phase == Phase::Claim && m_toAct != seat ? kNoSeat : m_toAct;
     out.dealer = m_options.dealer;
     out.rules = m_options.rules;
     const bool valid = seat >= 0 && seat < kSeats;
@@ -603,7 +605,7 @@ void Table::observation(Seat seat, Observation& out) const {
     out.offered_by = out.offer ? m_offeredBy : kNoSeat;
     out.robbing = out.offer && m_robbing;
     out.turns = m_turns;
-    out.steps = m_stepCount;
+    out.steps = valid ? m_seatSteps[seat] : 0;
 }
 
 Observation Table::observation(Seat seat) const {

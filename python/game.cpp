@@ -341,9 +341,9 @@ void bind_game(py::module_& m) {
              "  rows 6-9    discards still lying, by face, of relative seat r (row 6 + r)\n"
              "  row 10      the tile on offer (1 at its face)\n"
              "  row 11      unseen copies by face\n"
-             "  row 12      [0] phase (0 turn, 1 claim, 2 finished), [1] relative seat to act (-1 none),\n"
+             "  row 12      [0] phase (0 turn, 1 claim, 2 finished), [1] relative seat to act (-1 none; during an offer, -1 unless this seat is asked),\n"
              "              [2] relative dealer, [3] wall tiles left, [4] offer is a robbable kong,\n"
-             "              [5] relative seat offering (-1 none), [6] discards made, [7] decisions taken,\n"
+             "              [5] relative seat offering (-1 none), [6] discards made, [7] decisions this seat took,\n"
              "              [8] rule set (0 standard, 1 Dorvan), [9+r] concealed count, [13+r] melds,\n"
              "              [17+r] flowers, [21+r] score, [25+r] holds a drawn tile; the rest 0.");
 

@@ -192,6 +192,9 @@ struct SeatView {
 struct Observation {
     Seat seat = kNoSeat;
     Phase phase = Phase::Finished;
+    // The seat whose turn it is; during an offer, the seat itself when it is
+    // the one asked and kNoSeat otherwise (who is asked would tell which
+    // seats may claim).
     Seat to_act = kNoSeat;
     Seat dealer = 0;
     RuleSet rules = RuleSet::Standard;
@@ -205,7 +208,7 @@ struct Observation {
     Seat offered_by = kNoSeat;
     bool robbing = false;      // the offer is an added kong's tile: only a win may take it
     int turns = 0;             // discards made
-    int steps = 0;             // decisions taken
+    int steps = 0;             // decisions this seat has taken (others' passes are hidden)
 };
 
 // Counts per face of the tiles this seat cannot see: 4 less every copy in
@@ -373,6 +376,7 @@ private:
     int m_eventCount = 0;
     Action m_actions[kMaxSteps];
     int m_stepCount = 0;
+    int m_seatSteps[kSeats] = {};
     Result m_result;
 };
 

@@ -233,9 +233,9 @@ class Observation:
         rows 6-9  discards still lying, by face, of relative seat r (row 6 + r)
         row 10    the tile on offer (1 at its face)
         row 11    unseen copies by face
-        row 12    [0] phase (0 turn, 1 claim, 2 finished), [1] relative seat to act (-1 none),
+        row 12    [0] phase (0 turn, 1 claim, 2 finished), [1] relative seat to act (-1 none; during an offer, -1 unless this seat is asked),
                   [2] relative dealer, [3] wall tiles left, [4] the offer is a robbable kong,
-                  [5] relative seat offering (-1 none), [6] discards made, [7] decisions taken,
+                  [5] relative seat offering (-1 none), [6] discards made, [7] decisions this seat took,
                   [8] rule set (0 standard, 1 Dorvan), [9+r] concealed count, [13+r] melds,
                   [17+r] flowers, [21+r] score, [25+r] holds a drawn tile; the rest 0
         """

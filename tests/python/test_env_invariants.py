@@ -58,7 +58,9 @@ def public_part(table, observer):
         [a[2 + back(r)].tolist() for r in range(4)],
         [a[6 + back(r)].tolist() for r in range(4)],
         a[10].tolist(),
-        [int(x[0]), absolute(x[1]), absolute(x[2]), int(x[3]), int(x[4]), absolute(x[5]), *map(int, x[6:9])],
+        # Not [1] (during an offer only the seat asked sees who is asked) nor
+        # [7] (the observer's own decisions).
+        [int(x[0]), absolute(x[2]), int(x[3]), int(x[4]), absolute(x[5]), int(x[6]), int(x[8])],
         [[int(x[base + back(r)]) for r in range(4)] for base in (9, 13, 17, 21, 25)],
     )
 
@@ -90,7 +92,9 @@ def test_invariants_hold_at_every_step(rules):
             for s in range(4):
                 obs = table.observation(s)
                 assert tiles_accounted(obs) == TILES
-                assert obs.to_act == seat and obs.rules == rules
+                # During an offer only the seat asked sees who is asked.
+                assert obs.to_act == (seat if obs.phase != "claim" or s == seat else None)
+                assert obs.rules == rules
                 # Other seats' concealed kongs show no tiles.
                 for other in range(4):
                     for m in obs.seats[other].melds:
