@@ -281,7 +281,7 @@ enum WinKind : unsigned {
     kWinOneSuit = 1u << 2,         // CheckQingYiSe with a complete hand
     kWinAll258 = 1u << 3,          // CheckJiangJiangHu (standard set)
     kWinAskedEveryone = 1u << 4,   // CheckQuanQiuRen (standard set)
-    kWinSevenPairs = 1u << 5,      // CheckCard7Double (Dorvan: with a 2/5/8 pair)
+    kWinSevenPairs = 1u << 5,      // CheckCard7Double (Dorvan: with a pair of value 1, 4 or 7)
     kWinThirteenOrphans = 1u << 6, // CheckCard13, where admitted
     kWinKnitted = 1u << 7,         // CheckCardBuKao, where admitted
 };
