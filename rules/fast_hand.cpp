@@ -120,26 +120,30 @@ public:
     // such a row's digits are summed. A carry out of the top digit leaves
     // the key beyond the table; it is looked up as key 0 and refused.
     bool finish(Hand& h) const {
-        bool ok = total(0) < kStranger;
-        bool long_row = false;
-        h.whole = h.ones = h.pairs = 0;
+        // Integers rather than booleans, so that the verdicts stay in
+        // registers: any nonzero `bad` refuses the hand.
+        unsigned bad = total(0) >= kStranger ? 1u : 0u;
+        unsigned long_row = 0, whole = 0, ones = 0, pairs = 0;
         for (int r = 0; r < kRows; ++r) {
             const std::uint32_t k = key(r);
             const unsigned t = total(r), m = kMod3[t];
-            const bool inside = k < kKeys[r];
-            const unsigned e = row_entry(static_cast<unsigned>(r), inside ? k : 0);
-            ok &= inside & (rows::mod3(e) == m);
-            long_row |= t >= 12;
+            const unsigned outside = k >= kKeys[r] ? 1u : 0u;
+            const unsigned e = row_entry(static_cast<unsigned>(r), outside ? 0 : k);
+            bad |= outside | (rows::mod3(e) != m ? 1u : 0u);
+            long_row |= t >= 12 ? 1u : 0u;
             h.key[r] = k;
             h.total[r] = t;
             h.entry[r] = e;
-            h.whole |= (rows::whole(e) ? 1u : 0u) << r;
-            h.ones |= (m == 1 ? 1u : 0u) << r;
-            h.pairs |= (m == 2 ? 1u : 0u) << r;
+            whole |= (e >> 11 & 1u) << r;
+            ones |= (m & 1u) << r;
+            pairs |= (m >> 1) << r;
         }
-        if (long_row && ok)
-            for (int r = 0; r < kRows; ++r) ok &= digit_sum(h.key[r]) == h.total[r];
-        return ok;
+        h.whole = whole;
+        h.ones = ones;
+        h.pairs = pairs;
+        if (long_row != 0 && bad == 0)
+            for (int r = 0; r < kRows; ++r) bad |= digit_sum(h.key[r]) != h.total[r] ? 1u : 0u;
+        return bad == 0;
     }
 
     // The suit-table check alone, without filling a Hand: true when every
