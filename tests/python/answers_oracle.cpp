@@ -39,8 +39,12 @@ void answer(const std::vector<std::string>& f) {
     }
     FaceCounts seen{};
     if (f[3] != "-")
-        for (Tilpet t : notation::parse_tiles(f[3]).tiles)
-            if (face_of(t) >= 0 && seen[face_of(t)] < 4) seen[face_of(t)]++;
+        for (Tilpet t : notation::parse_tiles(f[3]).tiles) {
+            // One bounded index: GCC at -O3 cannot see the guard through
+            // three calls of face_of and warns of an index out of bounds.
+            const int face = face_of(t);
+            if (face >= 0 && face < kFaces && seen[face] < 4) seen[face]++;
+        }
     const Rules rules = f[4] == "dorvan" ? Rules::dorvan() : Rules::standard();
     const Hand hand = notation::to_counts(p.hand, false);
     std::printf("{");
