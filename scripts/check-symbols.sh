@@ -7,6 +7,7 @@
 set -eu
 rules_api='^CMJRule::|^ShuffleTilpet\(|^Tilpet::operator='
 draw_api='^(DrawTilpet|HandTilpets|OutTilpets|PlayTilpets|TableTilpets)::|^(vtable|typeinfo|typeinfo name) for (HandTilpets)$'
+answers_api='^tilpet::'
 game_api='^tilpet::game::|^(vtable|typeinfo|typeinfo name) for tilpet::game::(Bot|FunctionBot)$'
 linker='^(_init|_fini|_edata|_end|__bss_start)$'
 status=0
@@ -14,6 +15,7 @@ for lib in "$@"; do
   case "$(basename "$lib")" in
     libtilpet_rules.so*) api="$rules_api" ;;
     libtilpet.so*) api="$draw_api" ;;
+    libtilpet_answers.so*) api="$answers_api" ;;
     libtilpet_game.so*) api="$game_api" ;;
     *) echo "check-symbols.sh: unknown library $lib" >&2; exit 2 ;;
   esac

@@ -34,7 +34,8 @@ cmake --build build-ci -j"$JOBS"
 ctest --test-dir build-ci --output-on-failure -j"$JOBS"
 
 step "exported symbols"
-./scripts/check-symbols.sh build-ci/libtilpet_rules.so build-ci/libtilpet.so build-ci/libtilpet_game.so
+./scripts/check-symbols.sh build-ci/libtilpet_rules.so build-ci/libtilpet.so build-ci/libtilpet_game.so \
+  build-ci/libtilpet_answers.so
 
 step "install and consume"
 # Installed clients start with no LD_LIBRARY_PATH: the libraries find each
