@@ -181,7 +181,11 @@ void bind_answers(py::module_& m) {
         .def_readonly("complete", &PyClassification::complete)
         .def_readonly("kinds", &PyClassification::kinds,
                       "'four sets', 'all pungs', 'one suit', 'all 2-5-8', 'single wait', 'seven pairs', "
-                      "'thirteen orphans', 'knitted'.");
+                      "'thirteen orphans', 'knitted'.")
+        .def("__repr__", [](const PyClassification& c) {
+            return "Classification(complete=" + std::string(c.complete ? "True" : "False") + ", kinds=" +
+                   py::repr(py::cast(c.kinds)).cast<std::string>() + ")";
+        });
 
     m.def(
         "waits",

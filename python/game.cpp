@@ -1,6 +1,7 @@
 // The table engine as an environment: actions, observations as objects and
 // as a fixed-shape array, results, and the table itself.
 #include "game.h"
+#include "repr.h"
 #include "rules.h"
 
 #include <tilpet/bots.h>
@@ -195,6 +196,60 @@ PyResult result_of(const g::Result& r) {
                     std::vector<int>(r.bonuses, r.bonuses + g::kSeats)};
 }
 
+// ---- Reprs ------------------------------------------------------------
+
+py::object seat_value(std::optional<int> s) { return s ? py::object(py::int_(*s)) : py::none(); }
+
+std::string meld_view_repr(const PyMeld& m) {
+    Repr r("MeldView");
+    r.text(nullptr, m.kind);
+    if (m.hidden) r.flag("hidden", true);
+    else r.tiles(nullptr, m.tiles);
+    if (m.from_seat) r.number("from_seat", *m.from_seat);
+    return r.str();
+}
+
+std::string seat_view_repr(const PySeat& v) {
+    Repr r("SeatView");
+    r.number("concealed_count", v.concealed_count).flag("has_drawn", v.has_drawn);
+    if (!v.melds.empty()) {
+        std::string melds = "[";
+        for (std::size_t i = 0; i < v.melds.size(); ++i) melds += (i ? ", " : "") + meld_view_repr(v.melds[i]);
+        r.add("melds", melds + "]");
+    }
+    r.tiles("discards", v.discards);
+    if (!v.flowers.empty()) r.tiles("flowers", v.flowers);
+    return r.number("score", v.score).str();
+}
+
+std::string observation_repr(const g::Observation& o) {
+    const HandValue h = hand_of_record(o.record);
+    Repr r("Observation");
+    r.number("seat", o.seat).text("phase", kPhaseNames[int(o.phase)]).value("to_act", seat_value(seat_or_none(o.to_act)));
+    r.tiles("hand", h.concealed);
+    if (!h.melds.empty()) r.value("melds", py::cast(meld_texts(h.melds)));
+    if (o.has_drawn && notation::is_face(o.drawn)) r.tile("drawn", o.drawn);
+    if (o.offer && notation::is_face(o.offered)) r.tile("offered", o.offered);
+    return r.number("wall_left", o.wall_left).number("turns", o.turns).str();
+}
+
+std::string result_repr(const PyResult& x) {
+    Repr r("Result");
+    if (!x.finished) return r.boolean("finished", false).str();
+    if (x.exhausted) r.flag("exhausted", true);
+    if (x.winner) r.number("winner", *x.winner);
+    if (x.paid_by) r.number("paid_by", *x.paid_by);
+    r.flag("self_drawn", x.self_drawn).flag("robbed_kong", x.robbed_kong);
+    if (!x.kinds.empty()) r.value("kinds", py::cast(x.kinds));
+    if (x.winning_tile) r.tile("winning_tile", *x.winning_tile);
+    return r.value("scores", py::cast(x.scores)).str();
+}
+
+std::string table_repr(const PyTable& t) {
+    return Repr("Table").add("seed", std::to_string(t.table.seed()))
+        .text("phase", kPhaseNames[int(t.table.phase())]).value("to_act", seat_value(seat_or_none(t.table.to_act())))
+        .number("turns", t.table.turns()).number("wall_left", t.table.wall_left()).str();
+}
 
 }  // namespace
 
@@ -283,7 +338,8 @@ void bind_game(py::module_& m) {
         .def_readonly("kind", &PyMeld::kind)
         .def_readonly("from_seat", &PyMeld::from_seat)
         .def_readonly("tiles", &PyMeld::tiles, "Empty when hidden (another seat's concealed kong).")
-        .def_readonly("hidden", &PyMeld::hidden);
+        .def_readonly("hidden", &PyMeld::hidden)
+        .def("__repr__", &meld_view_repr);
     py::class_<PySeat>(m, "SeatView", "What every seat may see of one seat.")
         .def_readonly("melds", &PySeat::melds)
         .def_readonly("concealed_count", &PySeat::concealed_count)
@@ -291,10 +347,12 @@ void bind_game(py::module_& m) {
         .def_readonly("discards", &PySeat::discards)
         .def_readonly("claimed", &PySeat::claimed)
         .def_readonly("flowers", &PySeat::flowers)
-        .def_readonly("score", &PySeat::score);
+        .def_readonly("score", &PySeat::score)
+        .def("__repr__", &seat_view_repr);
 
     py::class_<g::Observation>(m, "Observation", "What one seat may see, and nothing more.")
         .def_readonly("seat", &g::Observation::seat)
+        .def("__repr__", &observation_repr)
         .def_property_readonly("phase", [](const g::Observation& o) { return std::string(kPhaseNames[int(o.phase)]); })
         .def_property_readonly("to_act", [](const g::Observation& o) { return seat_or_none(o.to_act); })
         .def_readonly("dealer", &g::Observation::dealer)
@@ -358,7 +416,8 @@ void bind_game(py::module_& m) {
         .def_readonly("winning_tile", &PyResult::winning_tile)
         .def_readonly("hand_points", &PyResult::hand_points)
         .def_readonly("scores", &PyResult::scores)
-        .def_readonly("bonuses", &PyResult::bonuses);
+        .def_readonly("bonuses", &PyResult::bonuses)
+        .def("__repr__", &result_repr);
 
     py::class_<PyTable>(m, "Table",
                         "The table engine: four seats and a seeded wall. reset(seed), legal_actions(), "
@@ -429,6 +488,7 @@ void bind_game(py::module_& m) {
         .def_property_readonly("steps", [](const PyTable& t) { return t.table.step_count(); })
         .def_property_readonly("wall_left", [](const PyTable& t) { return t.table.wall_left(); })
         .def_property_readonly("seed", [](const PyTable& t) { return t.table.seed(); })
+        .def("__repr__", &table_repr)
         .def(
             "log",
             [](const PyTable& t, long long game) {

@@ -1,6 +1,7 @@
 // Tiles, melds and hands in notation, and the rule object's judgement of a
 // hand as plain objects.
 #include "bindings.h"
+#include "repr.h"
 #include "rules.h"
 
 #include <pybind11/stl.h>
@@ -145,6 +146,31 @@ Kong kong_of(GANG_TYPE kind, Tilpet tile) {
     k.kind = kong_name(kind);
     if (kind != GANG_TYPE_NULL) k.tile = face_or_none(tile);
     return k;
+}
+
+std::string chow_repr(const ChowShape& c) { return Repr("ChowShape").text(nullptr, c.shape).tiles(nullptr, c.tiles).str(); }
+
+std::string claims_repr(const Claims& c) {
+    std::string shapes = "[";
+    for (std::size_t i = 0; i < c.chow_shapes.size(); ++i) shapes += (i ? ", " : "") + chow_repr(c.chow_shapes[i]);
+    return Repr("Claims").boolean("chow", c.chow).add("chow_shapes", shapes + "]").boolean("pung", c.pung)
+        .text("kong", c.kong).str();
+}
+
+std::string kong_repr(const Kong& k) {
+    Repr r("Kong");
+    r.text(nullptr, k.kind);
+    if (k.tile) r.tile("tile", *k.tile);
+    return r.str();
+}
+
+std::string judgement_repr(const Judgement& j) {
+    Repr r("Judgement");
+    r.add(nullptr, hand_repr(j.hand));
+    if (j.new_tile) r.tile("new_tile", *j.new_tile);
+    r.text("kind", j.kind);
+    if (j.complete) r.boolean("complete", *j.complete);
+    return r.str();
 }
 
 }  // namespace
@@ -316,30 +342,45 @@ void bind_rules(py::module_& m) {
         });
     py::class_<ChowShape>(m, "ChowShape")
         .def_readonly("shape", &ChowShape::shape, "'low', 'middle' or 'high': where the offered tile sits.")
-        .def_readonly("tiles", &ChowShape::tiles);
+        .def_readonly("tiles", &ChowShape::tiles)
+        .def("__repr__", &chow_repr);
     py::class_<Claims>(m, "Claims", "What the hand may claim of the tile as another seat's discard.")
         .def_readonly("chow", &Claims::chow)
         .def_readonly("chow_shapes", &Claims::chow_shapes)
         .def_readonly("pung", &Claims::pung)
-        .def_readonly("kong", &Claims::kong, "'discard' when the discard may be konged, else 'none'.");
+        .def_readonly("kong", &Claims::kong, "'discard' when the discard may be konged, else 'none'.")
+        .def("__repr__", &claims_repr);
     py::class_<Kong>(m, "Kong", "A kong the hand may declare itself.")
         .def_readonly("kind", &Kong::kind, "'none', 'discard', 'drawn', 'hand', 'add_drawn' or 'add_hand'.")
-        .def_readonly("tile", &Kong::tile);
+        .def_readonly("tile", &Kong::tile)
+        .def("__repr__", &kong_repr);
     py::class_<Special>(m, "SpecialHands")
         .def_readonly("thirteen_orphans", &Special::thirteen_orphans)
         .def_readonly("seven_pairs", &Special::seven_pairs)
         .def_readonly("knitted", &Special::knitted)
-        .def_readonly("three_identical_chows", &Special::three_identical_chows);
+        .def_readonly("three_identical_chows", &Special::three_identical_chows)
+        .def("__repr__", [](const Special& x) {
+            return Repr("SpecialHands").flag("thirteen_orphans", x.thirteen_orphans).flag("seven_pairs", x.seven_pairs)
+                .flag("knitted", x.knitted).flag("three_identical_chows", x.three_identical_chows).str();
+        });
     py::class_<Fans>(m, "Fans")
         .def_readonly("one_suit", &Fans::one_suit)
         .def_readonly("all_pungs", &Fans::all_pungs)
         .def_readonly("all_258", &Fans::all_258)
-        .def_readonly("all_melded", &Fans::all_melded);
+        .def_readonly("all_melded", &Fans::all_melded)
+        .def("__repr__", [](const Fans& x) {
+            return Repr("Fans").flag("one_suit", x.one_suit).flag("all_pungs", x.all_pungs)
+                .flag("all_258", x.all_258).flag("all_melded", x.all_melded).str();
+        });
     py::class_<Opening>(m, "OpeningBonuses", "Bonuses of a dealt hand of 13 concealed tiles.")
         .def_readonly("four_joys", &Opening::four_joys)
         .def_readonly("plain_hand", &Opening::plain_hand)
         .def_readonly("suit_missing", &Opening::suit_missing)
-        .def_readonly("six_six", &Opening::six_six);
+        .def_readonly("six_six", &Opening::six_six)
+        .def("__repr__", [](const Opening& x) {
+            return Repr("OpeningBonuses").flag("four_joys", x.four_joys).flag("plain_hand", x.plain_hand)
+                .flag("suit_missing", x.suit_missing).flag("six_six", x.six_six).str();
+        });
     py::class_<Judgement>(m, "Judgement", "Everything the rule object says about a hand (and a new tile).")
         .def_readonly("hand", &Judgement::hand)
         .def_readonly("new_tile", &Judgement::new_tile)
@@ -351,7 +392,8 @@ void bind_rules(py::module_& m) {
         .def_readonly("fans", &Judgement::fans)
         .def_readonly("claims", &Judgement::claims)
         .def_readonly("own_kong", &Judgement::own_kong)
-        .def_readonly("opening", &Judgement::opening, "None unless 13 tiles are concealed.");
+        .def_readonly("opening", &Judgement::opening, "None unless 13 tiles are concealed.")
+        .def("__repr__", &judgement_repr);
 
     m.def(
         "judge",

@@ -207,6 +207,7 @@ void bind_selfplay(py::module_& m) {
              }),
              py::arg("name"))
         .def_readonly("name", &PyBot::name)
+        .def("__repr__", [](const PyBot& b) { return "Bot(" + py::repr(py::str(b.name)).cast<std::string>() + ")"; })
         .def("reset", [](PyBot& b, std::uint64_t seed) { b.bot->reset(seed); }, py::arg("seed"))
         .def(
             "__call__",
