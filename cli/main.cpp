@@ -128,19 +128,41 @@ CLI::Validator png_name() {
         "FILE.png", "png name");
 }
 
+std::string command_names(const CLI::App& app) {
+    std::string names;
+    for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
+        names += (names.empty() ? "" : ", ") + sub->get_name();
+    return names;
+}
+
 // Names the commands when the first word is none of them, where CLI11
 // would only say that one is required.
 bool unknown_command(const CLI::App& app, int argc, char** argv) {
     if (argc < 2 || argv[1][0] == '-') return false;
     const std::string word = argv[1];
-    std::string names;
-    for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
+    for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
         if (sub->check_name(word)) return false;
-        names += (names.empty() ? "" : ", ") + sub->get_name();
-    }
-    std::cerr << "tilpet: unknown command " << cut_quote(word) << "; the commands are " << names
+    std::cerr << "tilpet: unknown command " << cut_quote(word) << "; the commands are " << command_names(app)
               << " (see tilpet --help)\n";
     return true;
+}
+
+// CLI11's message in the command's words where its own are unclear: no
+// command given, and an option given more often than it may be.
+std::string usage_message(const CLI::App& app, const CLI::Error& e) {
+    const std::string what = e.what();
+    if (what == "A subcommand is required") return "no command given; the commands are " + command_names(app);
+    const std::string at_most = ": At Most ";
+    const std::size_t at = what.find(at_most);
+    if (e.get_name() == "ArgumentMismatch" && at != std::string::npos) {
+        const std::string option = what.substr(0, at);
+        const int most = std::atoi(what.c_str() + at + at_most.size());
+        const std::size_t got = what.rfind(' ');
+        const std::string given = what.substr(got + 1);
+        if (most == 1) return option + " may be given once, not " + given + " times";
+        return option + " takes at most " + std::to_string(most) + " values, not " + given;
+    }
+    return what;
 }
 
 }  // namespace
@@ -152,12 +174,15 @@ int main(int argc, char** argv) {
                  "(East South West North White Green Red), f = flowers 1-8, e.g. 123m456p789s11z.\n"
                  "Exit codes: 0 ok, 1 runtime failure, 2 usage or notation error.",
                  "tilpet"};
-    app.footer(std::string("Resource pack (table, play): --pack, else the environment variable ") + cli::kPackVariable +
-               ", else the pack installed with the command (share/tilpet/pack.zip beside its bin/), else the "
-               "pack of the build tree it was built in.");
+    // Shown in the help of the commands that draw (set once the commands
+    // exist, so that the others do not inherit it).
+    const std::string pack_note = std::string("Resource pack (table, play): --pack, else the environment variable ") +
+                                  cli::kPackVariable +
+                                  ", else the pack installed with the command (share/tilpet/pack.zip beside its "
+                                  "bin/), else the pack of the build tree it was built in.";
     app.require_subcommand(1);
-    app.failure_message([](const CLI::App*, const CLI::Error& e) {
-        return "tilpet: " + std::string(e.what()) + " (see tilpet --help)\n";
+    app.failure_message([](const CLI::App* failed, const CLI::Error& e) {
+        return "tilpet: " + usage_message(*failed, e) + " (see tilpet --help)\n";
     });
     app.set_version_flag("--version", "tilpet 0.1.0");
 
@@ -248,6 +273,10 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     play_cmd->add_flag("--json", play.json, "Print each decision offered (with the places of tiles and buttons) and "
                                             "each step taken as JSON lines");
+
+    app.footer(pack_note);
+    table_cmd->footer(pack_note);
+    play_cmd->footer(pack_note);
 
     if (unknown_command(app, argc, argv)) return kExitUsage;
     try {

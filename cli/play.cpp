@@ -170,7 +170,7 @@ private:
 
 bool Session::start(std::string& error) {
     if (!m_pack.Open(m_opt.pack.c_str())) {
-        error = "cannot open the resource pack \"" + m_opt.pack + "\": " + ZGetError();
+        error = "cannot open the resource pack \"" + m_opt.pack + "\": " + platform_reason(m_opt.pack);
         return false;
     }
     for (int s = 1; s < 4; ++s) {
@@ -336,7 +336,7 @@ void Session::finish_hand() {
 void Session::save_shot() {
     if (m_opt.shot.empty()) return;
     const bool ok = m_graph.GetBackScreen()->SavePNG(m_opt.shot.c_str());
-    if (!ok) std::cerr << "tilpet: cannot write \"" << m_opt.shot << "\": " << ZGetError() << "\n";
+    if (!ok) std::cerr << "tilpet: cannot write \"" << m_opt.shot << "\": " << platform_reason(m_opt.shot) << "\n";
     if (m_opt.json) std::cout << Json({{"shot", ok ? Json(m_opt.shot) : Json()}}).dump() << std::endl;
 }
 

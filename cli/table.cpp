@@ -153,7 +153,7 @@ bool sheets_usable(ZGraph& graph, CUnPackFile& pack, const std::string& where) {
 bool save(ZGraph& graph, const std::string& out) {
     if (out.empty()) return true;
     if (!graph.GetBackScreen()->SavePNG(out.c_str())) {
-        std::cerr << "tilpet: cannot write \"" << out << "\": " << ZGetError() << "\n";
+        std::cerr << "tilpet: cannot write \"" << out << "\": " << platform_reason(out) << "\n";
         return false;
     }
     return true;
@@ -181,14 +181,9 @@ void print_click(const TableOptions& opt, int index, long x, long y, const Seat&
               << std::endl;
 }
 
-// Shows the table until Esc, the window's close button, or the frame or
-// click limit. The pointer drives the local hand view.
+// Shows the table in the open window until Esc, the window's close button,
+// or the frame or click limit. The pointer drives the local hand view.
 int run_window(ZGraph& graph, Scene& scene, const Game& g, const TableOptions& opt) {
-    std::string error;
-    if (!open_window(graph, "tilpet table", error)) {
-        std::cerr << "tilpet: " << error << "\n";
-        return kExitRuntime;
-    }
     HandTilpets& hand = scene.local_hand();
     scene.draw();
     graph.Present();
@@ -246,9 +241,16 @@ bool shows_nothing_unasked(const char* driver) {
 
 }  // namespace
 
+std::string platform_reason(const std::string& subject) {
+    const std::string error = ZGetError();
+    const std::string named = subject + ": ";
+    const std::size_t at = error.find(named);
+    return at == std::string::npos ? error : error.substr(at + named.size());
+}
+
 bool open_window(ZGraph& graph, const char* title, std::string& error) {
     if (!graph.OpenWindow(title)) {
-        error = std::string("cannot open a window: ") + ZGetError();
+        error = "cannot open a window: " + platform_reason("cannot open a window");
         return false;
     }
     if (const char* driver = SDL_GetCurrentVideoDriver(); shows_nothing_unasked(driver)) {
@@ -300,19 +302,25 @@ Json seat_json(const Game& g, int seat) {
 int run_table(const TableOptions& opt) {
     CUnPackFile pack;
     if (!pack.Open(opt.pack.c_str())) {
-        std::cerr << "tilpet: cannot open the resource pack \"" << opt.pack << "\": " << ZGetError() << "\n";
+        std::cerr << "tilpet: cannot open the resource pack \"" << opt.pack << "\": " << platform_reason(opt.pack)
+                  << "\n";
         return kExitRuntime;
     }
-    tilpet::game::Table engine;
-    play_table(engine, table_seed(opt.seed), opt.turns, opt.turns + kExtraTurns);
-    Game game = game_state(engine);
-
     ZGraph graph;
     if (!graph.Create(kScreenWidth, kScreenHeight)) {
         std::cerr << "tilpet: cannot create the back screen: " << ZGetError() << "\n";
         return kExitRuntime;
     }
     if (!sheets_usable(graph, pack, opt.pack)) return kExitRuntime;
+    // The window opens before any play, so that without a display the
+    // command fails at once and prints nothing of a table.
+    if (std::string error; opt.window && !open_window(graph, "tilpet table", error)) {
+        std::cerr << "tilpet: " << error << "\n";
+        return kExitRuntime;
+    }
+    tilpet::game::Table engine;
+    play_table(engine, table_seed(opt.seed), opt.turns, opt.turns + kExtraTurns);
+    Game game = game_state(engine);
     int rc = kExitOk;
     {
         Scene scene;

@@ -38,6 +38,12 @@ int run_table(const TableOptions& opt);
 // SDL_VIDEODRIVER did not ask for them. False, with a message, on failure.
 bool open_window(ZGraph& graph, const char* title, std::string& error);
 
+// The platform's last error without its own mention of `subject` (a path or
+// a phrase the command's message has named already): with subject "x.png",
+// "cannot save x.png: No such file or directory" gives "No such file or
+// directory". The whole error when it does not name the subject.
+std::string platform_reason(const std::string& subject);
+
 // What discarding tile `index` of the seat's shown hand leaves: the wait
 // search's answer on the hand after the discard.
 struct DiscardWaits {

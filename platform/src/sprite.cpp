@@ -13,6 +13,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -198,7 +200,20 @@ bool ZSprite::SavePNG(const char* path) const {
         zplatform::set_error("no surface or no path to save");
         return false;
     }
-    if (IMG_SavePNG(m_pSurface, path) != 0) {
+    // The file is opened here so that a failure to create it names the path
+    // once, with the system's reason (SDL's own message repeats the path).
+    std::FILE* file = std::fopen(path, "wb");
+    if (!file) {
+        zplatform::set_error("cannot save %s: %s", path, std::strerror(errno));
+        return false;
+    }
+    SDL_RWops* out = SDL_RWFromFP(file, SDL_TRUE);
+    if (!out) {
+        std::fclose(file);
+        zplatform::set_error("cannot save %s: %s", path, SDL_GetError());
+        return false;
+    }
+    if (IMG_SavePNG_RW(m_pSurface, out, 1) != 0) {
         zplatform::set_error("cannot save %s: %s", path, IMG_GetError());
         return false;
     }

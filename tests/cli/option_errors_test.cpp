@@ -39,7 +39,11 @@ TEST_F(command_errors, usage_errors_exit_2_saying_what_was_expected) {
     const std::string jpg = path("x.jpg");
     const std::string long_turns(100000, '7');
     const Case cases[] = {
+        {{}, {"no command given; the commands are judge, deal, table, selfplay, play"}},
         {{"frobnicate"}, {"unknown command \"frobnicate\"", "judge, deal, table"}},
+        {{"judge", "123m456p789s1122z", "--new", "2z", "--new", "3z"}, {"--new may be given once, not 2 times"}},
+        {{"deal", "--seed", "1", "--seed", "2", "--seed", "3"}, {"--seed may be given once, not 3 times"}},
+        {{"play", "--bots", "random,random,random,random"}, {"--bots takes at most 3 values, not 4"}},
         {{"deal", "--seed", ""}, {"--seed: expected a whole number from 0 to 4294967295, got nothing"}},
         {{"table", "--seed", ""}, {"--seed: expected a whole number"}},
         {{"deal", "--seed", "-1"}, {"--seed: expected a whole number", "got \"-1\""}},
@@ -56,7 +60,8 @@ TEST_F(command_errors, usage_errors_exit_2_saying_what_was_expected) {
         {{"table", "--turns", long_turns}, {"--turns: expected", "(100000 characters)"}},
     };
     for (const Case& c : cases) {
-        const std::string what = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
+        const std::string what =
+            c.args.empty() ? "(no arguments)" : c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
         const clitest::Result r = clitest::tilpet(c.args);
         EXPECT_EQ(r.code, 2) << what << ": " << r.err;
         expect_one_line(r, c.err_has, what);
@@ -80,7 +85,45 @@ TEST_F(command_errors, a_window_without_a_display_exits_1) {
         {"SDL_VIDEODRIVER=", "DISPLAY=:9999", "WAYLAND_DISPLAY=tilpet-no-display"});
     EXPECT_EQ(r.code, 1) << r.err;
     EXPECT_NE(r.err.find("tilpet: cannot open a window: no display"), std::string::npos) << r.err;
-    EXPECT_EQ(r.out.find("Esc quits"), std::string::npos) << r.out;
+    // The display is checked before any play: nothing of a table is printed.
+    EXPECT_EQ(r.out, "");
+}
+
+// A path the command cannot use is named once, with the reason.
+TEST_F(command_errors, a_failing_path_is_named_once) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string named;
+        const char* reason;
+    };
+    const std::string out = path("no/such/dir/x.png");
+    const std::string pack = path("no-such-pack");
+    const Case cases[] = {
+        {{"table", "--seed", "1", "--out", out}, out, "cannot write"},
+        {{"table", "--pack", pack, "--out", path("x.png")}, pack, "cannot open the resource pack"},
+        {{"play", "--pack", pack}, pack, "cannot open the resource pack"},
+    };
+    for (const Case& c : cases) {
+        const clitest::Result r = clitest::tilpet(c.args);
+        EXPECT_EQ(r.code, 1) << r.err;
+        const std::size_t first = r.err.find(c.named);
+        ASSERT_NE(first, std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(c.named, first + 1), std::string::npos) << "named twice: " << r.err;
+        EXPECT_EQ(r.err.rfind(std::string("tilpet: ") + c.reason + " \"", 0), 0u) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
+}
+
+// The note on where the resource pack comes from is in the help of the
+// commands that draw, and only there.
+TEST(command_help, notes_the_pack_only_where_one_is_used) {
+    const std::pair<const char*, bool> commands[] = {
+        {"table", true}, {"play", true}, {"judge", false}, {"deal", false}, {"selfplay", false}};
+    for (const auto& [name, uses_pack] : commands) {
+        const clitest::Result r = clitest::tilpet({name, "--help"});
+        ASSERT_EQ(r.code, 0) << name;
+        EXPECT_EQ(r.out.find("Resource pack (table, play)") != std::string::npos, uses_pack) << name << ":\n" << r.out;
+    }
 }
 
 // A pack missing any one of the four sheets is reported naming that sheet.
