@@ -27,7 +27,7 @@ using namespace tilpet::game;
 // rule; the efficiency bots' hands end in wins of every kind but cost more
 // to decide.
 constexpr int kRandomHands = engine_test::kFull ? 600 : 40;
-constexpr int kEfficiencyHands = engine_test::kFull ? 80 : 8;
+constexpr int kEfficiencyHands = engine_test::kFull ? 300 : 12;
 
 struct Config {
     const char* name;
