@@ -188,10 +188,9 @@ TEST(Limits, AFileAtTheEntryCapIsRead) {
 }
 
 // Memory that runs out while an image decodes is a refusal, not an abort.
-// Sanitizer runtimes reserve more address space than any limit leaves.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-TEST(Limits, DISABLED_RunningOutOfMemoryIsRefused) {}
-#else
+// Not checked in sanitizer builds, whose runtimes reserve more address space
+// than any limit leaves; the release suite checks it.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // Loads big.png of `dir` with the address space limited to what is mapped
 // already and a little more, not enough for the decoded image; exits 0
 // when the load is refused with a message.
