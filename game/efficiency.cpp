@@ -157,12 +157,15 @@ EfficiencyChooser::Discard EfficiencyChooser::best_discard(const Hand& hand, int
     int lowest = Distance::kUnreachable;
     for (int i = 0; i < n; ++i)
         if (options[i].off_suit == any_off_suit && options[i].distance < lowest) lowest = options[i].distance;
+    int tied = 0;
+    for (int i = 0; i < n; ++i) tied += options[i].off_suit == any_off_suit && options[i].distance == lowest;
     Discard best;
     int best_isolation = -1000;
     for (int i = 0; i < n; ++i) {
         const Option& o = options[i];
         if (o.off_suit != any_off_suit || o.distance != lowest) continue;
-        const int unseen = useful_tiles(o.left, m_rules, m_visible).total;
+        // A discard alone at the lowest distance needs no count of draws.
+        const int unseen = tied > 1 ? useful_tiles(o.left, m_rules, m_visible).total : 0;
         const int iso = isolation(hand, face_of(o.action->tile));
         if (unseen > best.unseen || (unseen == best.unseen && iso > best_isolation)) {
             best = Discard{o.action, o.distance, unseen, o.off_suit};
