@@ -1,5 +1,6 @@
-// The tile-efficiency bot's choices, apart from the Bot class so that the
-// benchmarks and tests can call them on an observation.
+// The tile-efficiency bot's choices on an observation, kept apart from the
+// Bot class that hands them on. Holds no state between choices beyond its
+// scratch (the rules of the hand, the tiles seen, a rule object).
 #ifndef TILPET_GAME_EFFICIENCY_H
 #define TILPET_GAME_EFFICIENCY_H
 
