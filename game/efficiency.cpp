@@ -165,7 +165,13 @@ EfficiencyChooser::Discard EfficiencyChooser::best_discard(const Hand& hand, int
         const Option& o = options[i];
         if (o.off_suit != any_off_suit || o.distance != lowest) continue;
         // A discard alone at the lowest distance needs no count of draws.
-        const int unseen = tied > 1 ? useful_tiles(o.left, m_rules, m_visible).total : 0;
+        // The tile let go lies open afterwards: it counts as seen.
+        int unseen = 0;
+        if (tied > 1) {
+            FaceCounts seen = m_visible;
+            seen[static_cast<std::size_t>(face_of(o.action->tile))]++;
+            unseen = useful_tiles(o.left, m_rules, seen).total;
+        }
         const int iso = isolation(hand, face_of(o.action->tile));
         if (unseen > best.unseen || (unseen == best.unseen && iso > best_isolation)) {
             best = Discard{o.action, o.distance, unseen, o.off_suit};
