@@ -169,7 +169,8 @@ EfficiencyChooser::Discard EfficiencyChooser::best_discard(const Hand& hand, int
         int unseen = 0;
         if (tied > 1) {
             FaceCounts seen = m_visible;
-            seen[static_cast<std::size_t>(face_of(o.action->tile))]++;
+            const int face = face_of(o.action->tile);
+            if (face >= 0) seen[static_cast<std::size_t>(face)]++;
             unseen = useful_tiles(o.left, m_rules, seen).total;
         }
         const int iso = isolation(hand, face_of(o.action->tile));
