@@ -196,6 +196,10 @@ Levels minus(Levels l, int face) {
     return l;
 }
 
+int unseen_of(const Hand& h, int f, const FaceCounts& visible) {
+    return std::max(0, kMaxCopies - h.copies(f) - visible[static_cast<std::size_t>(f)]);
+}
+
 int row_of(int face) { return face < kHonourFace ? face / 9 : 3; }
 int value_of(int face) { return face < kHonourFace ? face % 9 : face - kHonourFace; }
 
@@ -283,18 +287,15 @@ void bare_discards(const Hand& h, const Rules& rules, const FaceCounts& visible,
             memo[memo_count++] = {r, left[r], others};
             return raises | others;
         }));
-        for (int u : c.useful)
-            c.unseen += std::max(0, kMaxCopies - h.copies(u) + (u == d) - visible[static_cast<std::size_t>(u)]);
+        // The discarded tile lies on the table, seen like the rest of the
+        // fourteen.
+        for (int u : c.useful) c.unseen += unseen_of(h, u, visible);
         if (c.distance == 0) {
             Hand rest = h;
             rest.remove(d);
             c.waits = TileSet(waits_of(rest, rules));
         }
     }
-}
-
-int unseen_of(const Hand& h, int f, const FaceCounts& visible) {
-    return std::max(0, kMaxCopies - h.copies(f) - visible[static_cast<std::size_t>(f)]);
 }
 
 }  // namespace
@@ -361,7 +362,7 @@ DiscardChoices discard_choices(const Hand& h, const Rules& rules, const FaceCoun
         const Distance d = distance_of(left, o);
         c.distance = d.minimum;
         c.useful = TileSet(useful_of(left, rules, o, d));
-        for (int u : c.useful) c.unseen += unseen_of(left, u, visible);
+        for (int u : c.useful) c.unseen += unseen_of(h, u, visible);
         if (c.distance == 0) c.waits = TileSet(waits_of(left, rules));
     }
     return out;

@@ -265,10 +265,17 @@ ParsedHand parse_hand(const std::string& concealed, const std::vector<std::strin
     const int nmelds = static_cast<int>(melds.size());
     const std::size_t limit = static_cast<std::size_t>(13 - 3 * nmelds);
     if (hand.tiles.size() > limit) {
-        std::string why = std::to_string(hand.tiles.size()) + " concealed tiles; with " +
+        // Flowers are set aside in the answers, but the record holds them
+        // among its tiles: the limit counts them, and the message says so.
+        const auto flowers = std::count_if(hand.tiles.begin(), hand.tiles.end(),
+                                           [](Tilpet t) { return t.color == 4; });  // color 4: flowers
+        std::string why = std::to_string(hand.tiles.size()) +
+                          (flowers ? " tiles (" + std::to_string(flowers) + " of them flowers, counted here)"
+                                   : std::string(" concealed tiles")) +
+                          "; with " +
                           std::to_string(nmelds) + (nmelds == 1 ? " meld" : " melds") +
                           " a hand holds at most " + std::to_string(limit) + " (13 - 3 x melds)";
-        if (!new_tile && hand.tiles.size() == limit + 1) why += "; give the drawn tile with --new";
+        if (!new_tile && !flowers && hand.tiles.size() == limit + 1) why += "; give the drawn tile with --new";
         return hand_fail(Source::hand, 0, Error::too_many_concealed, hand.offsets[limit], why);
     }
 

@@ -380,6 +380,32 @@ std::string away(int k) { return std::to_string(k) + " away from ready"; }
 
 }  // namespace
 
+bool parse_seen(const std::string& text, const notation::Hand& hand, FaceCounts& out, std::string& error) {
+    out = FaceCounts{};
+    if (text.empty()) return true;
+    const std::string quoted = "--seen \"" + text + "\"";
+    const notation::Tiles t = notation::parse_tiles(text);
+    if (!t.ok()) {
+        error = quoted + ", position " + std::to_string(t.offset + 1) + ": " + t.reason;
+        return false;
+    }
+    const tilpet::Hand held = notation::to_counts(hand, true);
+    for (Tilpet tile : t.tiles) {
+        const int f = tilpet::face_of(tile);
+        if (f < 0) continue;  // flowers are no face
+        const auto i = static_cast<std::size_t>(f);
+        if (out[i] + held.copies(f) >= 4) {
+            const int mine = held.copies(f);
+            error = quoted + ": more copies of " + format_tile(tile) + " seen than exist (" +
+                    std::to_string(out[i] + 1) + " seen, " + std::to_string(mine) +
+                    " in the hand and melds, 4 in all)";
+            return false;
+        }
+        ++out[i];
+    }
+    return true;
+}
+
 Json answers(const notation::Hand& parsed, const tilpet::Rules& rules, const FaceCounts& seen) {
     const tilpet::Hand hand = notation::to_counts(parsed, true);
     Json rec = judge(parsed);
@@ -390,6 +416,10 @@ Json answers(const notation::Hand& parsed, const tilpet::Rules& rules, const Fac
         rec.erase(key);
     }
     rec.erase("schema");
+    // Flowers are set aside: the record holds them among its tiles, the
+    // complete answers never count them as concealed tiles.
+    j["concealed"] = notation::to_counts(parsed, false).concealed();
+    j["flowers"] = hand.flower_count();
     j["rules"] = rules.set == tilpet::RuleSet::dorvan ? "dorvan" : "standard";
     const tilpet::Distance d = tilpet::shanten(hand, rules);
     const int melds = hand.melds();
@@ -434,8 +464,11 @@ Json answers(const notation::Hand& parsed, const tilpet::Rules& rules, const Fac
         j["useful"] = useful_json(u);
         j["unseen"] = u.total;
     } else {
-        j["verdict"] = "not a full hand: " + plural(hand.concealed(), "concealed tile", "concealed tiles") + " and " +
-                       plural(melds, "meld", "melds") + " (a hand holds 13 - 3 x melds, 14 - 3 x melds with the new tile)";
+        const std::string flowers =
+            hand.flower_count() ? " (" + plural(hand.flower_count(), "flower", "flowers") + " set aside)" : "";
+        j["verdict"] = "not a full hand: " + plural(hand.concealed(), "concealed tile", "concealed tiles") + flowers +
+                       " and " + plural(melds, "meld", "melds") +
+                       " (a hand holds 13 - 3 x melds, 14 - 3 x melds with the new tile)";
         j["distance"] = distance_json(d);
     }
     j["record"] = rec;
@@ -444,8 +477,9 @@ Json answers(const notation::Hand& parsed, const tilpet::Rules& rules, const Fac
 
 std::string answers_text(const Json& j, bool record) {
     std::string out = j["verdict"].get<std::string>() + "\n";
+    const int flowers = j["flowers"].get<int>();
     out += line("hand", j["hand"].get<std::string>() + "  (" + std::to_string(j["concealed"].get<int>()) +
-                            " concealed)");
+                            " concealed" + (flowers ? ", " + plural(flowers, "flower", "flowers") : "") + ")");
     out += line("melds", melds_text(j["melds"]));
     out += line("new tile", j["new"].is_null() ? "none" : j["new"].get<std::string>());
     out += line("rules", j["rules"].get<std::string>());

@@ -30,6 +30,11 @@ Json judge(const notation::Hand& hand);
 // judge() under "record" (docs/cli.md, schema 2).
 Json answers(const notation::Hand& hand, const tilpet::Rules& rules, const tilpet::FaceCounts& seen);
 
+// The tiles of `text` seen elsewhere, by face, into `out`; false with a
+// message in `error` for bad notation or when the seen tiles and the hand
+// (its melds and new tile counted) hold more than four copies of a face.
+bool parse_seen(const std::string& text, const notation::Hand& hand, tilpet::FaceCounts& out, std::string& error);
+
 // The complete answers for a reader, the one-line verdict first; with
 // `record`, the record-level answers follow. Each line ends in '\n'.
 std::string answers_text(const Json& j, bool record);

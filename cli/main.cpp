@@ -47,14 +47,10 @@ int run_judge(const JudgeArgs& a, bool has_new) {
         return kExitUsage;
     }
     tilpet::FaceCounts seen{};
-    if (!a.seen.empty()) {
-        const notation::Tiles t = notation::parse_tiles(a.seen);
-        if (!t.ok()) {
-            std::cerr << "tilpet: --seen \"" << a.seen << "\", position " << t.offset + 1 << ": " << t.reason << "\n";
-            return kExitUsage;
-        }
-        for (Tilpet tile : t.tiles)
-            if (tilpet::face_of(tile) >= 0) ++seen[static_cast<std::size_t>(tilpet::face_of(tile))];
+    std::string seen_error;
+    if (!cli::parse_seen(a.seen, p.hand, seen, seen_error)) {
+        std::cerr << "tilpet: " << seen_error << "\n";
+        return kExitUsage;
     }
     const tilpet::Rules rules = a.rules == "dorvan" ? tilpet::Rules::dorvan() : tilpet::Rules::standard();
     const cli::Json j = cli::answers(p.hand, rules, seen);

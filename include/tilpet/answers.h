@@ -256,7 +256,9 @@ struct DiscardChoice {
     int face = -1;         // the face discarded
     int distance = 0;      // the distance of the 13 - 3m tiles left
     TileSet useful;        // their useful draws
-    int unseen = 0;        // unseen copies of those draws
+    int unseen = 0;        // unseen copies of those draws: every tile of the
+                           // fourteen counts as seen, the discard too (it
+                           // lies on the table), and `visible` beside them
     TileSet waits;         // their waits, when distance is 0
 };
 // Every distinct discard, in rising face order (the drawn tile is a discard

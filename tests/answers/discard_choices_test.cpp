@@ -42,6 +42,35 @@ TEST(discard_choices, every_discard_of_a_hand_whose_every_discard_waits) {
     EXPECT_EQ(discard_choices(hand("111m222p333s4445z"), Rules::standard(), FaceCounts{}).count, 0);
 }
 
+// The discarded tile lies on the table: the unseen count of a choice counts
+// all fourteen tiles as seen, the discard among them, with and without melds.
+TEST(discard_choices, count_the_discard_as_seen) {
+    struct Case {
+        const char* hand;
+        std::vector<std::string> melds;
+        const char* discard;
+        int unseen;
+    };
+    const Case cases[] = {
+        {"111m222p333s44455z", {}, "1m", 3},  // waits 1m 5z: one 1m and two 5z left
+        {"111m222p333s44455z", {}, "4z", 3},  // waits 4z 5z: one 4z, two 5z
+        {"111m222p333s44455z", {}, "5z", 2},  // waits 5z: the other two are held and thrown
+        {"123m456p789s11222z", {}, "1z", 2},  // waits 1z: two held, one thrown
+        {"456p789s11222z", {"chi:1m"}, "1z", 2},
+        {"456p789s11222z", {"chi:1m"}, "2z", 3},  // waits 1z 2z: two 1z, one 2z
+    };
+    for (const Case& k : cases) {
+        const Hand h = hand(k.hand, k.melds);
+        const int d = face_of(notation::parse_tiles(k.discard).tiles[0]);
+        const DiscardChoices c = discard_choices(h, Rules::standard(), FaceCounts{});
+        const DiscardChoice* found = nullptr;
+        for (const DiscardChoice& x : c)
+            if (x.face == d) found = &x;
+        ASSERT_NE(found, nullptr) << k.hand << " - " << k.discard;
+        EXPECT_EQ(found->unseen, k.unseen) << k.hand << " - " << k.discard << ": " << notation::format_faces(found->useful);
+    }
+}
+
 // On seeded 14-tile hands each choice is what the hand after the discard
 // answers by itself, and the best discard keeps the hand's own distance.
 TEST(discard_choices, agree_with_the_answers_of_the_hand_left) {
@@ -67,7 +96,11 @@ TEST(discard_choices, agree_with_the_answers_of_the_hand_left) {
             const Useful u = useful_tiles(left, rules, visible);
             EXPECT_EQ(d.distance, shanten(left, rules).minimum) << show(h) << " - " << d.face;
             EXPECT_EQ(d.useful, u.tiles) << show(h) << " - " << d.face;
-            EXPECT_EQ(d.unseen, u.total) << show(h) << " - " << d.face;
+            // Unseen counted afresh from the fourteen tiles: none of them is
+            // unseen, whichever is discarded.
+            int unseen = 0;
+            for (int f : u.tiles) unseen += std::max(0, 4 - h.copies(f) - visible[static_cast<std::size_t>(f)]);
+            EXPECT_EQ(d.unseen, unseen) << show(h) << " - " << d.face;
             EXPECT_EQ(d.waits, d.distance == 0 ? waits(left, rules) : TileSet()) << show(h) << " - " << d.face;
             best = std::min(best, d.distance);
         }

@@ -307,6 +307,13 @@ TEST(judge_command, notation_errors_exit_2_naming_position_and_reason) {
         {{"judge", "123m", "--meld", "peng:"}, {"meld 1 \"peng:\"", "no tile after \"peng:\""}},
         {{"judge", "123m", "--meld", "pung:1z"}, {"meld 1", "unknown meld kind"}},
         {{"judge", "123m", "--new", "12m"}, {"new tile", "one tile expected"}},
+        // Flowers count toward the record's tiles, and the message says so.
+        {{"judge", "1f2f123m456p789s112z"}, {"position 19", "14 tiles (2 of them flowers"}},
+        // Seen tiles and the hand never hold a fifth copy.
+        {{"judge", "1133m5577p99s112z", "--seen", "2z2z2z2z"}, {"--seen", "more copies of 2z seen than exist"}},
+        {{"judge", "111m", "--seen", "1m", "--meld", "peng:1z", "--new", "1m"}, {"more copies of 1m"}},
+        {{"judge", "123m", "--seen", "1z1z", "--meld", "peng:1z"}, {"more copies of 1z"}},
+        {{"judge", "123m", "--seen", "1x"}, {"--seen \"1x\"", "position 2"}},
     };
     for (const BadCall& c : cases) {
         const clitest::Result r = clitest::tilpet(c.args);
@@ -334,6 +341,9 @@ TEST(judge_command, leads_with_a_verdict_and_lists_every_wait_once) {
         {{"1122335577889m", "--new", "9m"}, "complete: seven pairs, one suit"},
         {{"111m222p333s4445z", "--new", "5z"}, "complete: all pungs"},
         {{"111m222p333s4445z", "--new", "6z"}, "ready after discarding 5z: waits 6z, 3 tiles unseen"},
+        {{"1f2f123m456p789s11z"},
+         "not a full hand: 11 concealed tiles (2 flowers set aside) and 0 melds (a hand holds 13 - 3 x melds, "
+         "14 - 3 x melds with the new tile)"},
     };
     for (const Verdict& c : cases) {
         std::vector<std::string> args = {"judge"};
@@ -362,9 +372,23 @@ TEST(judge_command, json_gives_the_complete_answers_beside_the_record) {
     EXPECT_EQ(drawn["complete"], true);
     EXPECT_EQ(drawn["kinds"], json::parse(R"(["four sets","all pungs"])"));
     ASSERT_EQ(drawn["discards"].size(), 5u);
-    EXPECT_EQ(drawn["discards"][3], json::parse(R"({"tile":"4z","distance":0,"useful":["4z","5z"],"unseen":4,)"
+    EXPECT_EQ(drawn["discards"][3], json::parse(R"({"tile":"4z","distance":0,"useful":["4z","5z"],"unseen":3,)"
                                                 R"("waits":["4z","5z"]})"));
     EXPECT_FALSE(drawn.contains("waits"));
+
+    // A discard choice counts the thrown tile as seen: throwing a 1z leaves
+    // two of them unseen.
+    const json thrown = run_json({"discard seen", "123m456p789s1122z", {}, "2z"});
+    ASSERT_EQ(thrown["discards"].size(), 11u);
+    EXPECT_EQ(thrown["discards"][9], json::parse(R"({"tile":"1z","distance":0,"useful":["1z"],"unseen":2,)"
+                                                 R"("waits":["1z"]})"));
+
+    // Flowers are set aside alike in the verdict, the counts and the hand line.
+    const json flowers = run_json({"flowers", "1f2f123m456p789s11z", {}, nullptr});
+    EXPECT_EQ(flowers["concealed"], 11);
+    EXPECT_EQ(flowers["flowers"], 2);
+    const clitest::Result text = clitest::tilpet({"judge", "1f2f123m456p789s11z"});
+    EXPECT_NE(text.out.find("(11 concealed, 2 flowers)"), std::string::npos) << text.out;
 
     const json melded = run_json({"melds", "2345m", {"chi:2p", "peng:7z", "gang:9s"}, nullptr});
     EXPECT_TRUE(melded["distance"]["seven_pairs"].is_null());
