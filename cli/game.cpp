@@ -81,24 +81,41 @@ Game game_state(const Table& table) {
     return g;
 }
 
-void play_table(Table& table, std::uint64_t seed, int min_turns, int max_turns) {
+namespace {
+
+// Deals the seed's hand and lets efficiency bots decide until `done` says
+// so at the start of a turn, someone wins or the wall runs out.
+template <class Done>
+void play_until(Table& table, std::uint64_t seed, Done done) {
     std::unique_ptr<Bot> bots[kSeats];
     for (auto& b : bots) b = make_efficiency_bot();
     table.reset(seed);
     Observation obs;
     Action legal[kMaxActions];
+    while (!table.finished()) {
+        const tilpet::game::Seat s = table.to_act();
+        if (table.phase() == Phase::Turn && done(s)) break;
+        const int n = table.legal_actions(s, legal);
+        table.observation(s, obs);
+        if (table.step(bots[s]->act(obs, legal, n)) != StepError::Ok) table.step(legal[0]);
+    }
+}
+
+}  // namespace
+
+void play_table(Table& table, std::uint64_t seed, int min_turns, int max_turns) {
     auto melds = [&] {
         int n = 0;
         for (int s = 0; s < kSeats; ++s) n += table.observation(s).seats[s].meld_count;
         return n;
     };
-    while (!table.finished() && table.turns() < max_turns) {
-        const tilpet::game::Seat s = table.to_act();
-        if (s == 0 && table.phase() == Phase::Turn && table.turns() >= min_turns && melds() > 0) break;
-        const int n = table.legal_actions(s, legal);
-        table.observation(s, obs);
-        if (table.step(bots[s]->act(obs, legal, n)) != StepError::Ok) table.step(legal[0]);
-    }
+    play_until(table, seed, [&](tilpet::game::Seat s) {
+        return table.turns() >= max_turns || (s == 0 && table.turns() >= min_turns && melds() > 0);
+    });
+}
+
+void play_turns(Table& table, std::uint64_t seed, int turns) {
+    play_until(table, seed, [&](tilpet::game::Seat) { return table.turns() >= turns; });
 }
 
 _UserTilpetData record_after_discard(const Seat& s, std::size_t k) {

@@ -50,6 +50,13 @@ Game game_state(const tilpet::game::Table& table);
 // bounds the play.
 void play_table(tilpet::game::Table& table, std::uint64_t seed, int min_turns, int max_turns);
 
+// Deals the seed's hand and plays exactly `turns` discards with efficiency
+// bots, the claims on the last one included, stopping when a seat is next to
+// take its turn; fewer when someone wins or the wall runs out. With 0 the
+// table stays as dealt: the dealer holds its fourteenth tile, the rest of
+// the wall stands.
+void play_turns(tilpet::game::Table& table, std::uint64_t seed, int turns);
+
 // The concealed tiles a seat shows: the record's tiles, then the drawn tile.
 std::vector<Tilpet> shown_hand(const Seat& s);
 

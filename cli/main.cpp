@@ -216,9 +216,10 @@ int main(int argc, char** argv) {
                           "Resource pack, a directory or a .zip (default: $" + std::string(cli::kPackVariable) +
                               ", else the installed pack)");
     table_cmd->add_option("--seed", table.seed, "Fix the wall: same seed, same table")->check(seed_check);
-    table_cmd->add_option("--turns", table.turns, "Discards to play at least")
-        ->check(whole_number(0, 60, "a number of turns"))
-        ->capture_default_str();
+    table_cmd->add_option("--turns", table.turns,
+                          "Discards to play, 0: the table as dealt (default: 12, then on until a meld stands "
+                          "and the local player is to discard)")
+        ->check(whole_number(0, 60, "a number of turns"));
     table_cmd->add_option("--frames", table.frames, "With --window: quit after N frames (0: never)")
         ->check(whole_number(0, LONG_MAX, "a number of frames"))
         ->needs(window_opt);

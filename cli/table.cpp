@@ -22,7 +22,10 @@ using notation::format_tile;
 using notation::format_tiles;
 
 constexpr const char* kPosition[kSeats] = {"bottom", "right", "top", "left"};
-constexpr int kExtraTurns = 40;  // how long play may go on looking for a meld
+// The default table: this many discards at least, and on (at most
+// kExtraTurns more) until a meld stands and the local player is to discard.
+constexpr int kDefaultTurns = 12;
+constexpr int kExtraTurns = 40;
 
 // The engine's seed: the one given, else one from the system's entropy
 // (printed, so that --seed repeats the table).
@@ -319,7 +322,10 @@ int run_table(const TableOptions& opt) {
         return kExitRuntime;
     }
     tilpet::game::Table engine;
-    play_table(engine, table_seed(opt.seed), opt.turns, opt.turns + kExtraTurns);
+    if (opt.turns)
+        play_turns(engine, table_seed(opt.seed), *opt.turns);
+    else
+        play_table(engine, table_seed(opt.seed), kDefaultTurns, kDefaultTurns + kExtraTurns);
     Game game = game_state(engine);
     int rc = kExitOk;
     {

@@ -19,7 +19,7 @@ struct TableOptions {
     std::string out;                      // PNG to write; empty: none
     std::string pack;                     // resource pack, directory or .zip
     std::optional<std::uint32_t> seed;    // fixed wall (see deal_wall)
-    int turns = 12;                       // discards to play at least
+    std::optional<int> turns;             // discards to play; none: the default table
     bool window = false;
     long frames = 0;                      // window: quit after this many frames; 0 never
     int clicks = 0;                       // window: quit after this many clicks; 0 never

@@ -163,9 +163,35 @@ TEST_F(table_command, a_table_dealt_without_a_seed_prints_the_seed_that_repeats_
     EXPECT_EQ(ja, jb);
 }
 
+// --turns N plays exactly N discards, whatever the seed would show by
+// default; 0 leaves the table as dealt, the rest of the wall standing.
+TEST_F(table_command, turns_plays_exactly_that_many_discards) {
+    const std::pair<const char*, int> cases[] = {{"1", 0}, {"1", 1}, {"1", 4}, {"1", 12}, {"5", 0}, {"5", 3}};
+    for (const auto& [seed, turns] : cases) {
+        const std::string what = "seed " + std::string(seed) + ", --turns " + std::to_string(turns);
+        const clitest::Result r = clitest::tilpet(
+            {"table", "--seed", seed, "--turns", std::to_string(turns), "--json", "--out", path("t.png")});
+        ASSERT_EQ(r.code, 0) << what << ": " << r.err;
+        const json j = json::parse(r.out);
+        EXPECT_EQ(j["turns"], turns) << what;
+        int discards = 0;
+        for (const auto& e : j["events"]) discards += e.get<std::string>().find(" discards ") != std::string::npos;
+        EXPECT_EQ(discards, turns) << what;
+        if (turns > 0) continue;
+        // The deal alone: 13 tiles a seat and the dealer's fourteenth.
+        EXPECT_EQ(j["wall"]["drawn"], 4 * 13 + 1) << what;
+        EXPECT_EQ(j["wall"]["left"], 136 - 4 * 13 - 1) << what;
+        EXPECT_FALSE(j["seats"][0]["drawn"].is_null()) << what;
+        for (const auto& seat : j["seats"]) {
+            EXPECT_TRUE(seat["melds"].empty()) << what;
+            EXPECT_EQ(seat["discards"], "") << what;
+        }
+    }
+}
+
 TEST_F(table_command, text_lists_every_seat_and_the_file_written) {
     const std::string png = path("t.png");
-    const clitest::Result r = clitest::tilpet({"table", "--seed", "7", "--out", png, "--turns", "4"});
+    const clitest::Result r = clitest::tilpet({"table", "--seed", "7", "--out", png});
     ASSERT_EQ(r.code, 0) << r.err;
     for (const char* part : {"seat 0 (bottom, dealer): ", "seat 1 (right): ", "seat 2 (top): ", "seat 3 (left): ",
                              "win on the drawn tile: ", "saved " })
