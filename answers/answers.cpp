@@ -124,6 +124,12 @@ std::uint64_t standard_raises(const Hand& h, int overlap) {
         const int r = f < kHonourFace ? f / 9 : 3;
         const int v = f < kHonourFace ? f % 9 : f - kHonourFace;
         forms::RowBest more[4] = {rows[0], rows[1], rows[2], rows[3]};
+        if (forms::walks_row(h, r)) {
+            // The tables bound the walk from above: a draw they do not
+            // raise, the walk does not either.
+            more[r] = forms::table_best(r, keys[r] + kPow5[v]);
+            if (forms::combine_rows(more, sets) <= overlap) continue;
+        }
         more[r] = forms::row_best(h, r, keys[r] + kPow5[v]);
         if (forms::combine_rows(more, sets) > overlap) out |= std::uint64_t{1} << f;
     }

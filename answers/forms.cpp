@@ -50,24 +50,63 @@ RowBest capped_best(const int* count, const int* cap, int width, bool chows, int
     return out;
 }
 
+// Whether the melds' copies can make the tables' vector of a numbered row
+// wrong. The combined answer only needs, per entry, the best shape of at
+// most k sets and p pairs whose every part keeps a tile of the row: a part
+// keeping none can move to a face the hand does not touch (there are
+// always enough), and the tables' exact-k entries lie between the row's own
+// and that. Such a part touching value v is a pung or pair there (only when
+// v is held) or a chow keeping one of the tiles held within two values of
+// v, so it puts at most 3 + (those tiles) copies on v, and no more chows
+// than sets. Where that never passes the cap, no kept shape meets the
+// limit and the tables are exact.
+bool limit_can_bind(const int* count, const int* cap, int sets) {
+    for (int v = 0; v < 9; ++v) {
+        if (cap[v] >= kMaxCopies) continue;
+        int near = 0;
+        for (int u = std::max(0, v - 2); u <= std::min(8, v + 2); ++u) near += count[u];
+        const int own = count[v] > 0 ? 3 : 0;
+        const int chows = std::min(sets, near - (count[v] > 0 ? 1 : 0));
+        if (std::min(kMaxCopies, own + chows) > cap[v]) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-RowBest row_best(const Hand& hand, int row, std::uint32_t key) noexcept {
+RowBest table_best(int row, std::uint32_t key) noexcept {
     RowBest out;
-    if (!(hand.shown_rows() >> row & 1u)) {
-        const std::uint8_t* best = shapes::best(row, shapes::row(row, key));
-        for (int i = 0; i < 10; ++i) out.best[i] = best[i];
-        return out;
+    const std::uint8_t* best = shapes::best(row, shapes::row(row, key));
+    for (int i = 0; i < 10; ++i) out.best[i] = best[i];
+    return out;
+}
+
+RowBest row_best(const Hand& hand, int row, std::uint32_t key) noexcept {
+    if (!(hand.shown_rows() >> row & 1u)) return table_best(row, key);
+    if (row == 3) {
+        // An honour meld is a pung or a kong: its face can hold no set or
+        // pair of the rest, so its concealed tile (at most one) keeps
+        // nothing, and a shape the table would put there has a free honour
+        // face to go to instead (the melds leave more faces than the sets
+        // and pair still needed). The table on the key without those
+        // faces' tiles is exact.
+        std::uint32_t pow = 1, bare = key;
+        for (int v = 0; v < 7; ++v, pow *= 5)
+            if (hand.copies(kHonourFace + v) != hand.count(kHonourFace + v)) bare -= (key / pow % 5) * pow;
+        return table_best(row, bare);
     }
-    const int width = row == 3 ? 7 : 9;
+    const int width = 9;
+    const int sets = kMaxSets - hand.melds();
     int count[9];
     int cap[9];
-    for (int v = 0; v < width; ++v, key /= 5) {
+    std::uint32_t rest = key;
+    for (int v = 0; v < width; ++v, rest /= 5) {
         const int f = row * 9 + v;
-        count[v] = static_cast<int>(key % 5);
+        count[v] = static_cast<int>(rest % 5);
         cap[v] = kMaxCopies - (hand.copies(f) - hand.count(f));
     }
-    return capped_best(count, cap, width, row != 3, kMaxSets - hand.melds());
+    if (!limit_can_bind(count, cap, sets)) return table_best(row, key);
+    return capped_best(count, cap, width, true, sets);
 }
 
 namespace {

@@ -78,6 +78,11 @@ struct RowBest {
     int best[10];
 };
 RowBest row_best(const Hand& hand, int row, std::uint32_t key) noexcept;
+// The tables' vector alone: no copy limit beyond four, so never below the
+// row's vector with the melds' copies taken out.
+RowBest table_best(int row, std::uint32_t key) noexcept;
+// Whether row_best walks the row (a numbered row showing meld tiles).
+inline bool walks_row(const Hand& hand, int row) noexcept { return row != 3 && (hand.shown_rows() >> row & 1u); }
 int combine_rows(const RowBest (&rows)[4], int sets) noexcept;
 inline int standard_overlap(const Hand& hand, const std::uint32_t (&keys)[4]) noexcept {
     if (hand.shown_rows() != 0) return melded_standard_overlap(hand, keys);

@@ -22,13 +22,42 @@ struct Pool {
     std::vector<tilpet::Hand> hands;  // the deal's concealed tiles, with the new tile for 14
 };
 
-Pool pool(Kind kind, std::uint64_t seed, bool with_new) {
+// `melds` chows and pungs shown (seeded from the deal), then the deal's own
+// tiles, new tile last, up to 13 - 3m (14 - 3m with the new tile) concealed:
+// a hand in play after its claims, as random or as biased as the deal.
+tilpet::Hand melded_hand(const Deal& d, int melds, bool with_new, std::uint64_t seed) {
+    tilpet::Hand h;
+    std::uint64_t z = seed;
+    auto next = [&z](int n) {
+        z = z * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<int>((z >> 33) % static_cast<std::uint64_t>(n));
+    };
+    while (h.melds() < melds) {
+        tilpet::Meld m;
+        m.kind = next(2) ? SHOW_TYPE_CHI : SHOW_TYPE_PENG;
+        m.tile = tilpet::tile_of(next(tilpet::kFaces));
+        h.add_meld(m);
+    }
+    const int target = 13 - 3 * melds + (with_new ? 1 : 0);
+    std::vector<Tilpet> tiles(d.user.HandCard, d.user.HandCard + d.user.HandCardNums);
+    tiles.insert(tiles.begin() + next(static_cast<int>(tiles.size()) + 1), d.newcard);
+    for (Tilpet t : tiles)
+        if (h.concealed() < target) h.add(t);
+    while (h.concealed() < target) h.add(next(tilpet::kFaces));
+    return h;
+}
+
+Pool pool(Kind kind, std::uint64_t seed, bool with_new, int melds = 0) {
     Pool p;
     p.deals = deal(kind, kPool, seed);
     for (const Deal& d : p.deals) {
         tilpet::Hand h;
-        tilpet::hand_from_record(d.user, h);
-        if (with_new) h.add(d.newcard);
+        if (melds > 0) {
+            h = melded_hand(d, melds, with_new, seed + p.hands.size());
+        } else {
+            tilpet::hand_from_record(d.user, h);
+            if (with_new) h.add(d.newcard);
+        }
         p.hands.push_back(h);
     }
     return p;
@@ -44,20 +73,24 @@ struct Set {
 constexpr Set kFourteen[] = {{"biased", Kind::biased14, 0xB1A5ED14}, {"random", Kind::random14, 0x5A9D014}};
 constexpr Set kThirteen[] = {{"biased", Kind::biased13, 0xB1A5ED13}, {"random", Kind::random13, 0x5A9D013}};
 
+// Each answer on the hands as dealt and with one and two melds shown
+// ("shanten/biased/melds:1").
 template <class Call>
-void add(const char* op, const Set (&sets)[2], bool with_new, Call call) {
-    for (const Set& set : sets) {
-        const std::string name = std::string("answers/") + op + "/" + set.name;
-        benchmark::RegisterBenchmark(name.c_str(), [set, with_new, call](benchmark::State& state) {
-            Pool p = pool(set.kind, set.seed, with_new);
-            const tilpet::Rules rules = tilpet::Rules::standard();
-            std::size_t i = 0;
-            for (auto _ : state) {
-                const std::size_t k = i++ % kPool;
-                benchmark::DoNotOptimize(call(p, k, rules));
-            }
-        });
-    }
+void add(const char* op, const Set (&sets)[2], bool with_new, Call call, int max_melds = 2) {
+    for (int melds = 0; melds <= max_melds; ++melds)
+        for (const Set& set : sets) {
+            std::string name = std::string("answers/") + op + "/" + set.name;
+            if (melds > 0) name += "/melds:" + std::to_string(melds);
+            benchmark::RegisterBenchmark(name.c_str(), [set, with_new, call, melds](benchmark::State& state) {
+                Pool p = pool(set.kind, set.seed, with_new, melds);
+                const tilpet::Rules rules = tilpet::Rules::standard();
+                std::size_t i = 0;
+                for (auto _ : state) {
+                    const std::size_t k = i++ % kPool;
+                    benchmark::DoNotOptimize(call(p, k, rules));
+                }
+            });
+        }
 }
 
 }  // namespace
@@ -66,7 +99,7 @@ void register_answer_benchmarks() {
     add("CheckCardGroup", kFourteen, false, [](Pool& p, std::size_t k, const tilpet::Rules&) {
         CMJRule rule;
         return rule.CheckCardGroup(&p.deals[k].user, p.deals[k].newcard);
-    });
+    }, 0);
     add("shanten", kThirteen, false, [](Pool& p, std::size_t k, const tilpet::Rules& r) {
         return tilpet::shanten(p.hands[k], r).minimum;
     });
