@@ -94,7 +94,7 @@ std::uint64_t waits_of(const Hand& h, const Rules& rules) {
 }
 
 // The faces whose draw raises the standard overlap of a 13 - 3m tile hand.
-std::uint64_t standard_raises(const Hand& h, int overlap) {
+std::uint64_t standard_raises(const Hand& h, int overlap, forms::RowCache* cache) {
     std::uint64_t out = 0;
     const std::uint64_t open = ~h.exhausted().bits();
     std::uint32_t keys[4] = {h.row_key(0), h.row_key(1), h.row_key(2), h.row_key(3)};
@@ -117,7 +117,7 @@ std::uint64_t standard_raises(const Hand& h, int overlap) {
     // With melds: every row's vector once, then per draw only the row it
     // joins again.
     forms::RowBest rows[4];
-    for (int r = 0; r < 4; ++r) rows[r] = forms::row_best(h, r, keys[r]);
+    for (int r = 0; r < 4; ++r) rows[r] = forms::row_best(h, r, keys[r], cache);
     const int sets = 4 - h.melds();
     for (int f = 0; f < kFaces; ++f) {
         if (!(open >> f & 1u)) continue;
@@ -130,7 +130,7 @@ std::uint64_t standard_raises(const Hand& h, int overlap) {
             more[r] = forms::table_best(r, keys[r] + kPow5[v]);
             if (forms::combine_rows(more, sets) <= overlap) continue;
         }
-        more[r] = forms::row_best(h, r, keys[r] + kPow5[v]);
+        more[r] = forms::row_best(h, r, keys[r] + kPow5[v], cache);
         if (forms::combine_rows(more, sets) > overlap) out |= std::uint64_t{1} << f;
     }
     return out;
@@ -185,9 +185,10 @@ std::uint64_t useful_from(const Levels& l, std::uint64_t exhausted, int target, 
     return out & ~exhausted;
 }
 
-std::uint64_t useful_of(const Hand& h, const Rules& rules, const forms::Overlaps& o, const Distance& d) {
+std::uint64_t useful_of(const Hand& h, const Rules& rules, const forms::Overlaps& o, const Distance& d,
+                        forms::RowCache* cache) {
     return useful_from(forms::levels(h), h.exhausted().bits(), target_size(h), rules, o, d,
-                       [&] { return standard_raises(h, o.form[static_cast<int>(Form::standard)]); });
+                       [&] { return standard_raises(h, o.form[static_cast<int>(Form::standard)], cache); });
 }
 
 // The levels with one copy of `face` (held) fewer.
@@ -342,8 +343,9 @@ Distance shanten(const Hand& h, const Rules& rules) noexcept {
 Useful useful_tiles(const Hand& h, const Rules& rules, const FaceCounts& visible) noexcept {
     Useful u;
     if (!waiting_size(h)) return u;
-    const forms::Overlaps o = forms::overlaps(h, rules);
-    u.tiles = TileSet(useful_of(h, rules, o, distance_of(h, o)));
+    forms::RowCache cache;
+    const forms::Overlaps o = forms::overlaps(h, rules, &cache);
+    u.tiles = TileSet(useful_of(h, rules, o, distance_of(h, o), &cache));
     for (int f : u.tiles) {
         const int unseen = unseen_of(h, f, visible);
         u.unseen[static_cast<std::size_t>(f)] = static_cast<std::uint8_t>(unseen);
@@ -359,15 +361,16 @@ DiscardChoices discard_choices(const Hand& h, const Rules& rules, const FaceCoun
         bare_discards(h, rules, visible, out);
         return out;
     }
+    forms::RowCache cache;
     for (int f : h.at_least(1)) {
         Hand left = h;
         left.remove(f);
         DiscardChoice& c = out.choice[static_cast<std::size_t>(out.count++)];
         c.face = f;
-        const forms::Overlaps o = forms::overlaps(left, rules);
+        const forms::Overlaps o = forms::overlaps(left, rules, &cache);
         const Distance d = distance_of(left, o);
         c.distance = d.minimum;
-        c.useful = TileSet(useful_of(left, rules, o, d));
+        c.useful = TileSet(useful_of(left, rules, o, d, &cache));
         for (int u : c.useful) c.unseen += unseen_of(h, u, visible);
         if (c.distance == 0) c.waits = TileSet(waits_of(left, rules));
     }

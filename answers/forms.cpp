@@ -12,21 +12,34 @@ namespace {
 constexpr int kMaxSets = 4;
 constexpr int kMaxCopies = 4;
 
-// best[2k + p], k = 0..`sets`, for a row whose values may hold at most
-// cap[v] tiles (4 less the melds' copies): a walk over the values carrying
-// the chows begun one and two values back, every state keeping its largest
-// overlap. Entries beyond `sets` stay kNone: a hand with melds never asks
-// for them.
-RowBest capped_best(const int* count, const int* cap, int width, bool chows, int sets) {
+// best[2k + p], k = 0..`sets`, for a numbered row whose values may hold at
+// most cap[v] tiles (4 less the melds' copies): a walk over the values
+// carrying the chows begun one and two values back, every state keeping its
+// largest overlap. Only shapes whose parts each keep a tile matter (see
+// limit_can_bind), so a value with no tile held within two values takes no
+// part, and each entry is the best of at most k sets and p pairs. Entries
+// beyond `sets` stay kNone: a hand with melds never asks for them.
+RowBest capped_best(const int* count, const int* cap, int sets) {
     constexpr int kStates = 5 * 2 * 5 * 5;  // sets, pair, chows begun at v-1, at v-2
     auto index = [](int k, int p, int a, int b) { return ((k * 2 + p) * 5 + a) * 5 + b; };
     int dp[kStates];
     int next[kStates];
     std::fill(dp, dp + kStates, kNone);
     dp[index(0, 0, 0, 0)] = 0;
-    for (int v = 0; v < width; ++v) {
+    for (int v = 0; v < 9; ++v) {
+        int near = 0;
+        for (int u = std::max(0, v - 2); u <= std::min(8, v + 2); ++u) near += count[u];
+        if (near == 0) {
+            // No part here: only the states without chows in flight go on.
+            for (int k = 0; k <= sets; ++k)
+                for (int p = 0; p < 2; ++p)
+                    for (int a = 0; a <= k; ++a)
+                        for (int b = 0; a + b <= k; ++b)
+                            if (a + b > 0) dp[index(k, p, a, b)] = kNone;
+            continue;
+        }
         std::fill(next, next + kStates, kNone);
-        const int max_chows = chows && v + 2 < width ? sets : 0;
+        const int max_chows = v + 2 < 9 ? sets : 0;
         for (int k = 0; k <= sets; ++k)
             for (int p = 0; p < 2; ++p)
                 for (int a = 0; a <= k; ++a)
@@ -45,29 +58,39 @@ RowBest capped_best(const int* count, const int* cap, int width, bool chows, int
         std::copy(next, next + kStates, dp);
     }
     RowBest out;
-    for (int k = 0; k <= kMaxSets; ++k)
-        for (int p = 0; p < 2; ++p) out.best[2 * k + p] = k <= sets ? dp[index(k, p, 0, 0)] : kNone;
+    for (int k = 0; k <= kMaxSets; ++k) {
+        const bool in = k <= sets;
+        int none = in ? dp[index(k, 0, 0, 0)] : kNone;
+        int one = in ? dp[index(k, 1, 0, 0)] : kNone;
+        if (in && k > 0) {  // at most k sets, at most p pairs
+            none = std::max(none, out.best[2 * k - 2]);
+            one = std::max(one, out.best[2 * k - 1]);
+        }
+        out.best[2 * k] = none;
+        out.best[2 * k + 1] = in ? std::max(one, none) : kNone;
+    }
     return out;
 }
 
 // Whether the melds' copies can make the tables' vector of a numbered row
 // wrong. The combined answer only needs, per entry, the best shape of at
-// most k sets and p pairs whose every part keeps a tile of the row: a part
-// keeping none can move to a face the hand does not touch (there are
-// always enough), and the tables' exact-k entries lie between the row's own
-// and that. Such a part touching value v is a pung or pair there (only when
-// v is held) or a chow keeping one of the tiles held within two values of
-// v, so it puts at most 3 + (those tiles) copies on v, and no more chows
-// than sets. Where that never passes the cap, no kept shape meets the
-// limit and the tables are exact.
+// most k sets and p pairs whose every part keeps a tile (taking the part
+// out loses one): a part keeping none can move to a face the hand does not
+// touch (there are always enough), and the tables' exact-k entries lie
+// between the row's own and that. In such a shape a value v holds more
+// than its own tiles only through chows that keep a tile elsewhere within
+// two values of v (at most those tiles, and no more than sets), plus a
+// pung or pair at v that keeps one of v's tiles (then fewer chows than v's
+// tiles). Where that never passes what the melds leave, the tables are
+// exact.
 bool limit_can_bind(const int* count, const int* cap, int sets) {
     for (int v = 0; v < 9; ++v) {
         if (cap[v] >= kMaxCopies) continue;
         int near = 0;
-        for (int u = std::max(0, v - 2); u <= std::min(8, v + 2); ++u) near += count[u];
-        const int own = count[v] > 0 ? 3 : 0;
-        const int chows = std::min(sets, near - (count[v] > 0 ? 1 : 0));
-        if (std::min(kMaxCopies, own + chows) > cap[v]) return true;
+        for (int u = std::max(0, v - 2); u <= std::min(8, v + 2); ++u) near += u == v ? 0 : count[u];
+        const int chows = std::min(sets, near);
+        const int with_own = count[v] > 0 ? 3 + std::min({count[v] - 1, sets - 1, near}) : 0;
+        if (std::max(chows, with_own) > cap[v]) return true;
     }
     return false;
 }
@@ -81,7 +104,7 @@ RowBest table_best(int row, std::uint32_t key) noexcept {
     return out;
 }
 
-RowBest row_best(const Hand& hand, int row, std::uint32_t key) noexcept {
+RowBest row_best(const Hand& hand, int row, std::uint32_t key, RowCache* cache) noexcept {
     if (!(hand.shown_rows() >> row & 1u)) return table_best(row, key);
     if (row == 3) {
         // An honour meld is a pung or a kong: its face can hold no set or
@@ -106,7 +129,16 @@ RowBest row_best(const Hand& hand, int row, std::uint32_t key) noexcept {
         cap[v] = kMaxCopies - (hand.copies(f) - hand.count(f));
     }
     if (!limit_can_bind(count, cap, sets)) return table_best(row, key);
-    return capped_best(count, cap, width, true, sets);
+    if (!cache) return capped_best(count, cap, sets);
+    const std::uint32_t tag = static_cast<std::uint32_t>(row) * shapes::kNumberedKeys + key;
+    for (int i = 0; i < cache->size; ++i)
+        if (cache->tag[i] == tag) return cache->best[i];
+    const RowBest best = capped_best(count, cap, sets);
+    if (cache->size < RowCache::kSize) {
+        cache->tag[cache->size] = tag;
+        cache->best[cache->size++] = best;
+    }
+    return best;
 }
 
 namespace {
@@ -125,9 +157,9 @@ void merge(const RowBest& a, const RowBest& b, RowBest& out) {
 
 }  // namespace
 
-int melded_standard_overlap(const Hand& hand, const std::uint32_t (&keys)[4]) noexcept {
+int melded_standard_overlap(const Hand& hand, const std::uint32_t (&keys)[4], RowCache* cache) noexcept {
     RowBest rows[4];
-    for (int r = 0; r < 4; ++r) rows[r] = row_best(hand, r, keys[r]);
+    for (int r = 0; r < 4; ++r) rows[r] = row_best(hand, r, keys[r], cache);
     return combine_rows(rows, kMaxSets - hand.melds());
 }
 

@@ -69,7 +69,8 @@ bool admitted(const Hand& hand, const Rules& rules, Form f) noexcept;
 // keys stand for the rows' counts (the hand's own, or with a tile added or
 // taken). A hand without melds reads the merged tables; with melds, the
 // rows holding meld faces are walked with those copies taken out.
-int melded_standard_overlap(const Hand& hand, const std::uint32_t (&keys)[4]) noexcept;
+struct RowCache;
+int melded_standard_overlap(const Hand& hand, const std::uint32_t (&keys)[4], RowCache* cache = nullptr) noexcept;
 
 // One row's best[2k + p] (the tables' vector, or the walk's with the melds'
 // copies taken out), and the four rows merged: the most tiles `sets` sets
@@ -77,15 +78,24 @@ int melded_standard_overlap(const Hand& hand, const std::uint32_t (&keys)[4]) no
 struct RowBest {
     int best[10];
 };
-RowBest row_best(const Hand& hand, int row, std::uint32_t key) noexcept;
+RowBest row_best(const Hand& hand, int row, std::uint32_t key, RowCache* cache = nullptr) noexcept;
+// The walked rows' vectors of one question, by row and key: the hands one
+// question looks at (each discard, each draw) share their melds, and so
+// their walks. Kept on the caller's stack; full, it walks again.
+struct RowCache {
+    static constexpr int kSize = 128;
+    int size = 0;
+    std::uint32_t tag[kSize];  // row * 5^9 + key
+    RowBest best[kSize];
+};
 // The tables' vector alone: no copy limit beyond four, so never below the
 // row's vector with the melds' copies taken out.
 RowBest table_best(int row, std::uint32_t key) noexcept;
 // Whether row_best walks the row (a numbered row showing meld tiles).
 inline bool walks_row(const Hand& hand, int row) noexcept { return row != 3 && (hand.shown_rows() >> row & 1u); }
 int combine_rows(const RowBest (&rows)[4], int sets) noexcept;
-inline int standard_overlap(const Hand& hand, const std::uint32_t (&keys)[4]) noexcept {
-    if (hand.shown_rows() != 0) return melded_standard_overlap(hand, keys);
+inline int standard_overlap(const Hand& hand, const std::uint32_t (&keys)[4], RowCache* cache = nullptr) noexcept {
+    if (hand.shown_rows() != 0) return melded_standard_overlap(hand, keys, cache);
     return shapes::four_sets_overlap(shapes::best_id(shapes::numbered(keys[0])),
                                      shapes::best_id(shapes::numbered(keys[1])),
                                      shapes::best_id(shapes::numbered(keys[2])),
@@ -158,10 +168,10 @@ inline int all_258_overlap(const Levels& l, int target) noexcept {
 struct Overlaps {
     int form[kForms];
 };
-inline Overlaps overlaps(const Hand& h, const Rules& rules) noexcept {
+inline Overlaps overlaps(const Hand& h, const Rules& rules, RowCache* cache = nullptr) noexcept {
     Overlaps o;
     const std::uint32_t keys[4] = {h.row_key(0), h.row_key(1), h.row_key(2), h.row_key(3)};
-    o.form[static_cast<int>(Form::standard)] = standard_overlap(h, keys);
+    o.form[static_cast<int>(Form::standard)] = standard_overlap(h, keys, cache);
     const Levels l = levels(h);
     const bool bare = h.melds() == 0;
     o.form[static_cast<int>(Form::seven_pairs)] = bare ? seven_pairs_overlap(l, rules.set == RuleSet::dorvan) : kNone;
