@@ -2,7 +2,6 @@
 // its state for the scene and the printed table.
 #include "game.h"
 
-#include "judge.h"
 #include "notation.h"
 
 #include <tilpet/bots.h>
@@ -34,7 +33,7 @@ std::string event_text(const Event& e) {
         case EventKind::Win: {
             std::string kinds;
             for (int k = 0; k < kWinKinds; ++k)
-                if (e.detail & (1u << k)) kinds += (kinds.empty() ? "" : ", ") + std::string(hu_name(HU_TYPE_NORMAL + k));
+                if (e.detail & (1u << k)) kinds += (kinds.empty() ? "" : ", ") + std::string(win_bit_name(k));
             return who + (e.from == e.seat ? " wins on its drawn tile " + tile
                                             : " wins on " + tile + ", the tile of " + seat_name(e.from)) +
                    " (" + kinds + ")";

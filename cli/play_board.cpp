@@ -313,9 +313,8 @@ void Board::draw_panel(const tg::Table& table) {
         y += hand_h + 14;
 
         std::string kinds;
-        for (int k = HU_TYPE_NORMAL; k <= HU_TYPE_7DOUBLE; ++k)
-            if (r.kinds & tg::win_kind_bit(static_cast<HU_TYPE>(k)))
-                kinds += (kinds.empty() ? "" : ", ") + std::string(tg::win_kind_name(static_cast<HU_TYPE>(k)));
+        for (int k = 0; k < tg::kWinKinds; ++k)
+            if (r.kinds & (1u << k)) kinds += (kinds.empty() ? "" : ", ") + std::string(tg::win_bit_name(k));
         y += draw_text(screen, m_label, "Win kinds: " + kinds + " (" + std::to_string(r.hand_points) + (r.hand_points == 1 ? " point)" : " points)"), cx, y,
                        kInk, Align::Centre)
                  .h +

@@ -81,7 +81,7 @@ std::string summary_text(const tilpet::game::SelfplaySummary& s) {
     }
     out << "win kinds:";
     for (int k = 0; k < tilpet::game::kWinKinds; ++k)
-        out << " " << tilpet::game::win_kind_name(static_cast<HU_TYPE>(HU_TYPE_NORMAL + k)) << " " << s.kinds[k];
+        out << " " << tilpet::game::win_bit_name(k) << " " << s.kinds[k];
     out << "\nrobbed kongs: " << s.robbed_kongs << "\n";
     std::snprintf(buf, sizeof buf, "average turns %.2f, average claims %.2f\n", s.turns / g, s.claims / g);
     out << buf;

@@ -15,12 +15,6 @@ const Action* find(const Action* legal, int count, ActionKind kind) {
     return nullptr;
 }
 
-// The table's wins are the rule object's list forms, which know neither
-// thirteen orphans nor the knitted hand.
-Rules rules_of(RuleSet r) {
-    return r == RuleSet::Dorvan ? Rules::dorvan() : Rules{tilpet::RuleSet::standard, false, false};
-}
-
 Hand hand_of(const _UserTilpetData& record, bool has_drawn, Tilpet drawn) {
     Hand h;
     hand_from_record(record, h);
@@ -112,10 +106,16 @@ _UserTilpetData after_claim(CMJRule& rule, const _UserTilpetData& rec, const Act
 
 }  // namespace
 
+// The table judges wins with the rule object; these are the same wins in
+// the answers' terms (tests/game check that the two agree on every face).
+tilpet::Rules answer_rules(RuleSet rules) {
+    return rules == RuleSet::Dorvan ? tilpet::Rules::dorvan() : tilpet::Rules::standard();
+}
+
 Action EfficiencyChooser::choose(const Observation& obs, const Action* legal, int count) {
     if (const Action* a = find(legal, count, ActionKind::SelfDrawnWin)) return *a;
     if (const Action* a = find(legal, count, ActionKind::ClaimWin)) return *a;
-    m_rules = rules_of(obs.rules);
+    m_rules = answer_rules(obs.rules);
     visible_tiles(obs, m_visible);
     if (obs.phase == Phase::Claim) return claim(obs, legal, count);
 

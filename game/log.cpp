@@ -14,7 +14,7 @@ constexpr const char* kActionNames[kActionKinds] = {"discard", "concealed_kong",
 constexpr const char* kEventNames[kEventKinds] = {"deal", "flower", "bonus", "draw", "discard", "concealed_kong",
                                                   "added_kong", "pung", "kong", "chow", "win", "exhausted"};
 constexpr const char* kWinKindNames[kWinKinds] = {"normal", "all_pungs", "all_258", "one_suit", "single_wait",
-                                                  "seven_pairs"};
+                                                  "seven_pairs", "thirteen_orphans", "knitted"};
 constexpr const char* kBonusNames[kBonusKinds] = {"four_joys", "plain", "suit_missing", "six_six"};
 constexpr char kSuitLetters[] = "mpszf";
 
@@ -251,9 +251,9 @@ const char* event_name(EventKind k) {
     const auto i = static_cast<int>(k);
     return i < kEventKinds ? kEventNames[i] : "unknown";
 }
+const char* win_bit_name(int bit) { return bit >= 0 && bit < kWinKinds ? kWinKindNames[bit] : "none"; }
 const char* win_kind_name(HU_TYPE k) {
-    const int i = static_cast<int>(k) - HU_TYPE_NORMAL;
-    return i >= 0 && i < kWinKinds ? kWinKindNames[i] : "none";
+    return k >= HU_TYPE_NORMAL && k <= HU_TYPE_7DOUBLE ? win_bit_name(k - HU_TYPE_NORMAL) : "none";
 }
 const char* bonus_name(BonusKind k) {
     const auto i = static_cast<int>(k);

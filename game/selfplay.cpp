@@ -190,7 +190,7 @@ std::string summary_json(const SelfplaySummary& s) {
     }
     out += "},\"kinds\":{";
     for (int k = 0; k < kWinKinds; ++k) {
-        std::snprintf(buf, sizeof buf, "%s\"%s\":%lld", k ? "," : "", win_kind_name(static_cast<HU_TYPE>(HU_TYPE_NORMAL + k)),
+        std::snprintf(buf, sizeof buf, "%s\"%s\":%lld", k ? "," : "", win_bit_name(k),
                       s.kinds[k]);
         out += buf;
     }

@@ -20,7 +20,8 @@ constexpr int rank_of(ActionKind k) {
 
 // The scoring table: an ordinary win counts 1; each special kind counts 6,
 // and a hand of several kinds adds them up.
-constexpr int kKindPoints[kWinKinds] = {1, 6, 6, 6, 6, 6};  // HU_TYPE_NORMAL .. HU_TYPE_7DOUBLE
+constexpr int kKindPoints[kWinKinds] = {1, 6, 6, 6, 6, 6,  // HU_TYPE_NORMAL .. HU_TYPE_7DOUBLE
+                                        6, 6};             // thirteen orphans, knitted
 constexpr int kBonusPoints = 2;  // paid by each other seat per opening bonus
 
 Tilpet tile_of(unsigned color, unsigned value) {
@@ -249,17 +250,20 @@ bool Table::draw(Seat s, bool from_back) {
     }
 }
 
+// The list form of the rule set, and under the standard set the two special
+// hands the list form does not report, each by the rule object's own check.
 unsigned Table::win_check(Seat s, Tilpet tile) {
     HU_TYPE kinds[8];
     HU_TYPE* list = kinds;
     Tilpet pair = tile_of(TILE_COLOR_EMPTY, 0);
     _UserTilpetData* rec = &m_seats[s].record;
-    const int won = m_options.rules == RuleSet::Dorvan ? m_rule.GetHuTypeDorvan(rec, tile, list, pair)
-                                                       : m_rule.GetHuType(rec, tile, list, pair);
-    if (!won) return 0;
+    const bool standard = m_options.rules == RuleSet::Standard;
+    const int won = standard ? m_rule.GetHuType(rec, tile, list, pair) : m_rule.GetHuTypeDorvan(rec, tile, list, pair);
     unsigned bits = 0;
-    for (int i = 0; i < 6 && kinds[i] != HU_TYPE_NULL; ++i)
+    for (int i = 0; won && i < 6 && kinds[i] != HU_TYPE_NULL; ++i)
         if (kinds[i] >= HU_TYPE_NORMAL && kinds[i] <= HU_TYPE_7DOUBLE) bits |= win_kind_bit(kinds[i]);
+    if (standard && m_rule.CheckCard13(rec, tile)) bits |= kThirteenOrphansBit;
+    if (standard && m_rule.CheckCardBuKao(rec, tile)) bits |= kKnittedBit;
     return bits;
 }
 

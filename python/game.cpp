@@ -4,6 +4,7 @@
 #include "repr.h"
 #include "rules.h"
 
+#include <tilpet/answers.h>
 #include <tilpet/bots.h>
 
 #include <pybind11/numpy.h>
@@ -41,7 +42,7 @@ std::string action_repr(const g::Action& a) {
 std::vector<std::string> win_kinds(unsigned bits) {
     std::vector<std::string> out;
     for (int k = 0; k < g::kWinKinds; ++k)
-        if (bits & (1u << k)) out.push_back(g::win_kind_name(static_cast<HU_TYPE>(HU_TYPE_NORMAL + k)));
+        if (bits & (1u << k)) out.push_back(g::win_bit_name(k));
     return out;
 }
 
@@ -313,6 +314,9 @@ void PyTable::step(const g::Action& a) {
 }
 
 void bind_game(py::module_& m) {
+    m.def("answer_rules", [](const std::string& rules) { return g::answer_rules(rule_set_argument(rules)); },
+          py::arg("rules") = "standard",
+          "The answers' Rules that admit exactly the wins of a table playing this rule set.");
     py::class_<g::Action>(m, "Action", "One decision of a seat.")
         .def_property_readonly("kind", [](const g::Action& a) { return std::string(g::action_name(a.kind)); },
                                "'discard', 'concealed_kong', 'added_kong', 'self_drawn_win', 'claim_win', "

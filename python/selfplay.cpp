@@ -110,7 +110,7 @@ py::dict summary_dict(const g::SelfplaySummary& s) {
     d["deal_ins"] = std::vector<long long>(s.deal_ins.begin(), s.deal_ins.end());
     d["points"] = std::vector<long long>(s.points.begin(), s.points.end());
     py::dict kinds;
-    for (int k = 0; k < g::kWinKinds; ++k) kinds[g::win_kind_name(static_cast<HU_TYPE>(HU_TYPE_NORMAL + k))] = s.kinds[k];
+    for (int k = 0; k < g::kWinKinds; ++k) kinds[g::win_bit_name(k)] = s.kinds[k];
     d["kinds"] = kinds;
     py::dict bonuses;
     for (int b = 0; b < g::kBonusKinds; ++b) bonuses[g::bonus_name(static_cast<g::BonusKind>(b))] = s.bonuses[b];
@@ -158,7 +158,7 @@ PySummary summary_from_state(const py::tuple& t) {
     s.points = array_of<g::kSeats>(d["points"]);
     const py::dict kinds = d["kinds"].cast<py::dict>();
     for (int k = 0; k < g::kWinKinds; ++k)
-        s.kinds[k] = kinds[g::win_kind_name(static_cast<HU_TYPE>(HU_TYPE_NORMAL + k))].cast<long long>();
+        s.kinds[k] = kinds[g::win_bit_name(k)].cast<long long>();
     const py::dict bonuses = d["bonuses"].cast<py::dict>();
     for (int b = 0; b < g::kBonusKinds; ++b)
         s.bonuses[b] = bonuses[g::bonus_name(static_cast<g::BonusKind>(b))].cast<long long>();

@@ -30,6 +30,8 @@
 #endif
 
 namespace tilpet {
+struct Rules;  // <tilpet/answers.h>
+
 namespace game {
 
 // A seat: 0 to 3, in turn order. kNoSeat where none applies.
@@ -63,7 +65,7 @@ constexpr Tilpet face_tile(int face) {
 }
 
 enum class RuleSet : std::uint8_t {
-    Standard = 0,  // wins by the list form of GetHuType
+    Standard = 0,  // wins by the list form of GetHuType, CheckCard13 and CheckCardBuKao
     Dorvan = 1,    // wins by GetHuTypeDorvan
 };
 
@@ -160,9 +162,13 @@ struct Event {
 };
 
 // Win kinds as bits: bit (kind - HU_TYPE_NORMAL) for HU_TYPE_NORMAL (5) to
-// HU_TYPE_7DOUBLE (10).
-constexpr int kWinKinds = 6;
+// HU_TYPE_7DOUBLE (10), then the two special hands the rule object judges
+// apart from its list forms (standard rule set only).
+constexpr int kWinKinds = 8;
 constexpr unsigned win_kind_bit(HU_TYPE kind) { return 1u << (static_cast<int>(kind) - HU_TYPE_NORMAL); }
+constexpr unsigned kThirteenOrphansBit = 1u << 6;  // CheckCard13
+constexpr unsigned kKnittedBit = 1u << 7;          // CheckCardBuKao
+static_assert(kWinKinds <= 8, "win kinds travel in an event's one-byte detail");
 
 // A meld as the table shows it. A concealed kong's tiles are hidden from the
 // other seats: they see the kind and a tile of color TILE_COLOR_EMPTY.
@@ -242,6 +248,13 @@ struct Result {
 
 // Points of a win from its kinds (the scoring table of docs/rules.md).
 TILPET_GAME_API int win_points(unsigned kinds);
+
+// The complete-answers rules (<tilpet/answers.h>) that admit exactly the
+// wins of a table playing `rules` (TableOptions::rules; no other option
+// changes what wins): Rules::standard() or Rules::dorvan(). The efficiency
+// bot asks with them, and a bot or client must, for its waits to be the
+// table's. Declared here without the answers header; include it to call.
+TILPET_GAME_API tilpet::Rules answer_rules(RuleSet rules);
 
 // One seat's full state, for a client that shows the whole table (the
 // referee's view, not a seat's).
@@ -404,6 +417,9 @@ TILPET_GAME_API bool replay(std::string_view log, Table& table, std::string& err
 TILPET_GAME_API const char* action_name(ActionKind k);
 TILPET_GAME_API const char* event_name(EventKind k);
 TILPET_GAME_API const char* win_kind_name(HU_TYPE k);
+// The name of win-kind bit `bit` (0 to kWinKinds - 1): "normal" ...
+// "seven_pairs", "thirteen_orphans", "knitted"; "none" for any other.
+TILPET_GAME_API const char* win_bit_name(int bit);
 TILPET_GAME_API const char* bonus_name(BonusKind k);
 TILPET_GAME_API const char* rule_set_name(RuleSet r);
 // Two characters: the rank and m, p, s or z (honours), or f (flowers).

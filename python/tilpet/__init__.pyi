@@ -247,13 +247,16 @@ class Result:
     paid_by: Optional[int]
     self_drawn: bool
     robbed_kong: bool
-    kinds: list[str]  # "normal", "all_pungs", "all_258", "one_suit", "single_wait", "seven_pairs"
+    kinds: list[str]  # "normal", "all_pungs", "all_258", "one_suit", "single_wait", "seven_pairs", "thirteen_orphans", "knitted"
     winning_tile: Optional[Tile]
     hand_points: int
     scores: list[int]
     bonuses: list[int]
 
 ActionLike = Union[Action, int]
+
+# The answers' rules that admit exactly the wins of a table playing `rules`.
+def answer_rules(rules: str = "standard") -> Rules: ...
 
 class Table:
     """The table engine as an environment."""

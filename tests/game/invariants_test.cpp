@@ -4,6 +4,7 @@
 // object allows, wins that are wins by the rule object, and replays that
 // repeat the event log byte for byte. The hands mix random and efficiency
 // bots under both rule sets, with and without honours and flowers.
+#include "rule_wins.h"
 #include "scale.h"
 
 #include <tilpet/bots.h>
@@ -94,18 +95,8 @@ Counts table_counts(const Table& t) {
     return c;
 }
 
-// The win kinds the rule object lists for a record and a new tile.
-unsigned rule_kinds(CMJRule& rule, RuleSet rules, _UserTilpetData rec, Tilpet tile) {
-    HU_TYPE kinds[8];
-    HU_TYPE* list = kinds;
-    Tilpet pair{};
-    pair.color = TILE_COLOR_EMPTY;
-    const int won = rules == RuleSet::Dorvan ? rule.GetHuTypeDorvan(&rec, tile, list, pair)
-                                             : rule.GetHuType(&rec, tile, list, pair);
-    if (!won) return 0;
-    unsigned bits = 0;
-    for (int i = 0; kinds[i] != HU_TYPE_NULL; ++i) bits |= win_kind_bit(kinds[i]);
-    return bits;
+unsigned rule_kinds(CMJRule& rule, RuleSet rules, const _UserTilpetData& rec, Tilpet tile) {
+    return rule_wins::kinds(rule, rules, rec, tile);
 }
 
 int free_entries(const _UserTilpetData& rec) {
@@ -335,7 +326,16 @@ std::uint64_t digest(const std::string& s) {
 
 // The seeds' hands with random bots, as every build type and machine must
 // deal and play them: the generator and the wall are our own integer
-// recipes. Refresh only for a change of the table rules that is meant.
+// recipes, so a Debug, Release or sanitizer build that disagrees has a
+// fault (an uninitialised read, an order that depends on the platform).
+// The value is simply what the engine plays today, recorded once: it
+// changes when, and only when, the deal, the turn loop, the legal actions
+// or the random bot's draws change. When the table rules change on purpose
+// (a new win kind changes the legal actions of some seeds' hands), run this
+// test in a Release build, check that the other invariants hold, and copy
+// the digest it prints into the expectation. Admitting thirteen orphans
+// and the knitted hand under the standard set left it as it was: no hand
+// of seeds 1 to 16 reaches either.
 TEST(table_invariants, the_same_seed_gives_the_same_hand_in_every_build) {
     Table t;
     std::unique_ptr<Bot> owned[kSeats];

@@ -212,6 +212,70 @@ TEST(scores, follow_the_scoring_table_for_self_drawn_and_discard_wins) {
     EXPECT_EQ(win_points(win_kind_bit(HU_TYPE_PENGPENGHU) | win_kind_bit(HU_TYPE_QINGYISE)), 12);
 }
 
+// The standard rule set wins with the two special hands the rule object
+// judges apart from its list form; the Dorvan set does not.
+struct SpecialCase {
+    const char* name;
+    stacked::Deal deal;
+    const char* discard;  // the dealer's discard that seat 1 wins on; null: the dealer's self-drawn win
+    unsigned kind;
+};
+
+const SpecialCase kSpecial[] = {
+    {"thirteen orphans on a discard",
+     {{"23456m23456p234s", "19m19p19s1234567z", "5678m5678p5678s5s", "2233m3344p7788s9p"}, "9m", ""},
+     "9m", kThirteenOrphansBit},
+    {"the knitted hand self-drawn",
+     {{"147m258p369s1234z", "23456m23456p234s", "5678m5678p5678s5s", "2233m3344p7788s9p"}, "5z", ""},
+     nullptr, kKnittedBit},
+};
+
+bool lists(const Table& t, ActionKind k) {
+    Action legal[kMaxActions];
+    const int n = t.legal_actions(t.to_act(), legal);
+    for (int i = 0; i < n; ++i)
+        if (legal[i].kind == k) return true;
+    return false;
+}
+
+TEST(special_hands, win_under_the_standard_rules_and_not_under_dorvan) {
+    for (const SpecialCase& c : kSpecial) {
+        SCOPED_TRACE(c.name);
+        for (RuleSet rules : {RuleSet::Standard, RuleSet::Dorvan}) {
+            SCOPED_TRACE(rule_set_name(rules));
+            const bool standard = rules == RuleSet::Standard;
+            TableOptions o = quiet();
+            o.rules = rules;
+            Table t;
+            stacked::deal(t, c.deal, o);
+            if (!c.discard) {
+                EXPECT_EQ(lists(t, ActionKind::SelfDrawnWin), standard);
+                if (!standard) continue;
+                ASSERT_TRUE(stacked::take(t, ActionKind::SelfDrawnWin));
+            } else {
+                ASSERT_EQ(t.step(act(0, ActionKind::Discard, c.discard)), StepError::Ok);
+                if (!standard) {
+                    // nobody may claim the tile: seat 1 draws
+                    EXPECT_EQ(t.phase(), Phase::Turn);
+                    EXPECT_EQ(t.to_act(), 1);
+                    continue;
+                }
+                ASSERT_EQ(t.phase(), Phase::Claim);
+                ASSERT_EQ(t.to_act(), 1);
+                ASSERT_TRUE(stacked::take(t, ActionKind::ClaimWin));
+            }
+            const Result& r = t.result();
+            const Seat winner = c.discard ? 1 : 0;
+            ASSERT_EQ(r.winner, winner);
+            EXPECT_EQ(r.kinds, c.kind);
+            EXPECT_EQ(r.hand_points, 6);
+            EXPECT_EQ(r.scores[winner], c.discard ? 6 : 18);
+            EXPECT_EQ(r.scores[0], c.discard ? -6 : 18);
+            EXPECT_EQ(r.scores[2], c.discard ? 0 : -6);
+        }
+    }
+}
+
 // What a step can change, for comparing before and after a refused one.
 std::string state_of(const Table& t) {
     std::string s;
