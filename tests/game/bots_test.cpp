@@ -46,6 +46,13 @@ Observation claim_of(const char* concealed, const char* offered) {
 }
 Observation turn_of(const char* concealed, const char* drawn) { return observation_of(Phase::Turn, concealed, drawn); }
 
+// The observation with `tiles` open in the river of the seat across.
+Observation with_river(Observation o, const char* tiles) {
+    SeatView& across = o.seats[2];
+    for (Tilpet t : th::tiles(tiles)) across.discards[across.discard_count++] = t;
+    return o;
+}
+
 struct ChoiceCase {
     const char* name;
     Observation obs;
@@ -75,12 +82,15 @@ TEST(efficiency_bot, wins_claims_only_what_helps_and_discards_the_loosest_tile) 
          {action(ActionKind::Discard, "1m"), action(ActionKind::Discard, "5s"), action(ActionKind::Discard, "7z"),
           action(ActionKind::Discard, "3p")},
          action(ActionKind::Discard, "7z")},
-        // 123m456m789m45p777p: letting go of 4p or 5p waits on three unseen
-        // copies of the other, letting go of a 7p on 3p and 6p, eight.
-        {"the discard that keeps the most unseen waits", turn_of("123m456m789m45p77p", "7p"),
-         {action(ActionKind::Discard, "1m"), action(ActionKind::Discard, "4p"), action(ActionKind::Discard, "5p"),
-          action(ActionKind::Discard, "7p")},
-         action(ActionKind::Discard, "7p")},
+        // 123m456m789m1357p7p, with three 4p open in a river: letting go of
+        // 1p leaves 35p and the 77p pair, ready on 4p, one unseen copy;
+        // letting go of 5p leaves 13p, ready on 2p, four unseen copies. A
+        // 3p or a 7p leaves the hand a tile from ready. The 1p is the more
+        // isolated tile, so only the count of unseen waits picks the 5p.
+        {"the discard that keeps the most unseen waits", with_river(turn_of("123m456m789m135p7p", "7p"), "444p"),
+         {action(ActionKind::Discard, "1m"), action(ActionKind::Discard, "1p"), action(ActionKind::Discard, "3p"),
+          action(ActionKind::Discard, "5p"), action(ActionKind::Discard, "7p")},
+         action(ActionKind::Discard, "5p")},
     };
     auto bot = make_efficiency_bot();
     for (const ChoiceCase& c : cases) {
