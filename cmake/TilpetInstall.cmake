@@ -29,7 +29,7 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tilpetConfig.cmake
 
 file(RELATIVE_PATH TILPET_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 string(REGEX REPLACE "/$" "" TILPET_PC_TO_PREFIX "${TILPET_PC_TO_PREFIX}")
-foreach(pc tilpet tilpet_rules)
+foreach(pc tilpet tilpet_rules tilpet_answers tilpet_game)
   configure_file(cmake/${pc}.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc @ONLY)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endforeach()

@@ -54,6 +54,10 @@ for pc in tilpet tilpet_rules; do
     -Wl,-rpath,"$(pkg-config --variable=libdir $pc)" -o build-ci/consumer/consumer-$pc-pc
   build-ci/consumer/consumer-$pc-pc
 done
+# A table-engine client: one seeded hand, the answers asked with its rules.
+c++ -std=c++17 tests/consumer/game_main.cpp $(pkg-config --cflags --libs tilpet_game tilpet_answers) \
+  -Wl,-rpath,"$(pkg-config --variable=libdir tilpet_game)" -o build-ci/consumer/consumer-game-pc
+build-ci/consumer/consumer-game-pc
 unset PKG_CONFIG_PATH
 # A client of the rules alone loads no graphics.
 if ldd build-ci/consumer/consumer_rules | grep -E 'tilpet_platform|SDL|physfs'; then
