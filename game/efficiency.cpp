@@ -116,11 +116,10 @@ Action EfficiencyChooser::choose(const Observation& obs, const Action* legal, in
     if (const Action* a = find(legal, count, ActionKind::SelfDrawnWin)) return *a;
     if (const Action* a = find(legal, count, ActionKind::ClaimWin)) return *a;
     m_rules = answer_rules(obs.rules);
-    visible_tiles(obs, m_visible);
     if (obs.phase == Phase::Claim) return claim(obs, legal, count);
 
     const Hand hand = hand_of(obs.record, obs.has_drawn, obs.drawn);
-    const Discard d = best_discard(hand, flush_suit(obs), legal, count);
+    const Discard d = best_discard(obs, hand, flush_suit(obs), legal, count);
     for (ActionKind k : {ActionKind::ConcealedKong, ActionKind::AddedKong})
         if (const Action* kong = find(legal, count, k))
             if (kong_keeps_distance(obs, *kong, d.distance)) return *kong;
@@ -132,8 +131,8 @@ Action EfficiencyChooser::choose(const Observation& obs, const Action* legal, in
 // discard, asked in two rounds so that the useful draws are counted only
 // for the discards at the lowest distance. A hand chasing one suit lets go
 // of its other tiles first.
-EfficiencyChooser::Discard EfficiencyChooser::best_discard(const Hand& hand, int flush, const Action* legal,
-                                                           int count) {
+EfficiencyChooser::Discard EfficiencyChooser::best_discard(const Observation& obs, const Hand& hand, int flush,
+                                                           const Action* legal, int count) {
     struct Option {
         const Action* action;
         Hand left;
@@ -159,6 +158,8 @@ EfficiencyChooser::Discard EfficiencyChooser::best_discard(const Hand& hand, int
         if (options[i].off_suit == any_off_suit && options[i].distance < lowest) lowest = options[i].distance;
     int tied = 0;
     for (int i = 0; i < n; ++i) tied += options[i].off_suit == any_off_suit && options[i].distance == lowest;
+    // The tiles seen matter only to a count of useful draws.
+    if (tied > 1) visible_tiles(obs, m_visible);
     Discard best;
     int best_isolation = -1000;
     for (int i = 0; i < n; ++i) {

@@ -1,6 +1,7 @@
 // The tile-efficiency bot's choices on an observation, kept apart from the
 // Bot class that hands them on. Holds no state between choices beyond its
-// scratch (the rules of the hand, the tiles seen, a rule object).
+// scratch (the rules of the hand, the tiles seen, counted only when a
+// count of useful draws needs them, a rule object).
 #ifndef TILPET_GAME_EFFICIENCY_H
 #define TILPET_GAME_EFFICIENCY_H
 
@@ -22,7 +23,7 @@ private:
         bool off_suit = false;  // outside the suit a one-suit hand chases
     };
 
-    Discard best_discard(const Hand& hand, int flush, const Action* legal, int count);
+    Discard best_discard(const Observation& obs, const Hand& hand, int flush, const Action* legal, int count);
     Action claim(const Observation& obs, const Action* legal, int count);
     bool kong_keeps_distance(const Observation& obs, const Action& kong, int distance);
 
