@@ -94,7 +94,7 @@ struct SelfplaySummary {
     std::array<long long, kSeats> self_drawn{};   // per seat, of its wins
     std::array<long long, kSeats> deal_ins{};     // per seat: wins on its discard or kong
     std::array<long long, kSeats> points{};       // per seat, total scores
-    std::array<long long, kWinKinds> kinds{};     // hands won with each kind, HU_TYPE_NORMAL first
+    std::array<long long, kWinKinds> kinds{};     // hands won with each kind, by win-kind bit (win_bit_name)
     std::array<long long, kBonusKinds> bonuses{};
     long long robbed_kongs = 0;
     long long turns = 0;                          // discards, over all hands
