@@ -4,6 +4,7 @@
 // its log; the picture shows the table and the buttons of a claim.
 #include "image.h"
 #include "run.h"
+#include "x_display.h"
 
 #include "hands.h"
 #include "layout.h"
@@ -136,47 +137,25 @@ std::vector<tg::Action> parse_actions(const json& list) {
 class play_window : public ::testing::Test {
 public:
     void SetUp() override {
-        xvfb_exe = clitest::find_in_path("Xvfb");
-        xdotool_exe = clitest::find_in_path("xdotool");
-        if (xvfb_exe.empty() || xdotool_exe.empty())
-            GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/install-deps.sh installs them)";
+        if (!display.available()) GTEST_SKIP() << clitest::XDisplay::kMissing;
         dir = clitest::temp_dir();
-        // Xvfb picks a free display and writes its number once it accepts clients.
-        xvfb = std::make_unique<clitest::Child>(
-            xvfb_exe, std::vector<std::string>{"-displayfd", "1", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"});
-        ASSERT_TRUE(xvfb->started());
-        std::string display;
-        ASSERT_TRUE(xvfb->read_line(display)) << xvfb->err_so_far();
-        display_env = "DISPLAY=:" + display;
+        ASSERT_TRUE(display.start("1600x1200x24"));
     }
     void TearDown() override {
-        xvfb.reset();
         if (!dir.empty()) std::filesystem::remove_all(dir);
     }
 
-    // Runs xdotool on the test's display.
-    std::string xdotool(const std::vector<std::string>& args) {
-        const clitest::Result r = clitest::run(xdotool_exe, args, {display_env});
-        EXPECT_EQ(r.code, 0) << "xdotool " << args[0] << ": " << r.err;
-        return r.out;
-    }
-
-    // Starts the window. SDL's X11 driver opens a D-Bus connection whose
-    // library allocations live until the process ends, so a sanitizer
-    // build checks this child for leaks no further.
+    // Starts the window.
     std::unique_ptr<clitest::Child> start(std::uint64_t seed, const std::string& log, const std::string& shot) {
         return std::make_unique<clitest::Child>(
             TILPET_CLI,
             std::vector<std::string>{"play", "--seed", std::to_string(seed), "--speed", "0", "--json", "--bots",
                                      "efficiency", "--log", log, "--shot", shot, "--pack", TILPET_PACK_DIR},
-            std::vector<std::string>{display_env, "SDL_VIDEODRIVER=x11", "LSAN_OPTIONS=detect_leaks=0"});
+            display.window_env());
     }
 
     std::string window_id() {
-        if (window.empty()) {
-            const std::string found = xdotool({"search", "--sync", "--name", "tilpet play"});
-            window = found.substr(0, found.find('\n'));
-        }
+        if (window.empty()) window = display.find_window("tilpet play");
         return window;
     }
     // Clicks the middle of a box of the 1024 x 768 picture, wherever the
@@ -184,21 +163,21 @@ public:
     void click(const json& box) {
         const double x = box.at("x").get<int>() + box.at("w").get<int>() / 2;
         const double y = box.at("y").get<int>() + box.at("h").get<int>() / 2;
-        xdotool({"mousemove", "--window", window_id(), std::to_string(static_cast<int>(x * scale)),
+        display.xdotool({"mousemove", "--window", window_id(), std::to_string(static_cast<int>(x * scale)),
                  std::to_string(static_cast<int>(y * scale)), "click", "1"});
     }
     // Makes the window `s` times 1024 x 768; the picture fills it.
     void resize(double s) {
         scale = s;
-        xdotool({"windowmove", "--sync", window_id(), "0", "0"});
-        xdotool({"windowsize", "--sync", window_id(), std::to_string(static_cast<int>(1024 * s)),
+        display.xdotool({"windowmove", "--sync", window_id(), "0", "0"});
+        display.xdotool({"windowsize", "--sync", window_id(), std::to_string(static_cast<int>(1024 * s)),
                  std::to_string(static_cast<int>(768 * s))});
     }
-    void key(const std::string& k) { xdotool({"key", "--window", window_id(), k}); }
+    void key(const std::string& k) { display.xdotool({"key", "--window", window_id(), k}); }
 
-    std::string xvfb_exe, xdotool_exe, dir, display_env, window;
+    clitest::XDisplay display;
+    std::string dir, window;
     double scale = 1;
-    std::unique_ptr<clitest::Child> xvfb;
 };
 
 // What one hand in the window showed the scripted player.
@@ -422,7 +401,7 @@ TEST_F(play_window, scripted_player_plays_whole_hands_by_clicks_and_keys) {
         EXPECT_EQ(next["dealer"], 1) << line;
         EXPECT_EQ(next["seed"], seed + 1) << line;
         // Only the press: the window may be gone before a release would land.
-        xdotool({"keydown", "--window", window_id(), "Escape"});
+        display.xdotool({"keydown", "--window", window_id(), "Escape"});
         const clitest::Result done = tool->finish();
         EXPECT_EQ(done.code, 0) << done.err;
 

@@ -2,6 +2,7 @@
 // tile under it, a click prints what discarding that tile leaves, Esc quits.
 #include "image.h"
 #include "run.h"
+#include "x_display.h"
 
 #include "cmjrule.h"
 #include "hands.h"
@@ -64,43 +65,25 @@ Waits waits_after_discard(const json& seat, std::size_t index) {
 class window_mode : public ::testing::Test {
 protected:
     void SetUp() override {
-        xvfb_exe = clitest::find_in_path("Xvfb");
-        xdotool_exe = clitest::find_in_path("xdotool");
-        if (xvfb_exe.empty() || xdotool_exe.empty())
-            GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/install-deps.sh installs them)";
+        if (!display.available()) GTEST_SKIP() << clitest::XDisplay::kMissing;
         dir = clitest::temp_dir();
     }
     void TearDown() override {
         if (!dir.empty()) std::filesystem::remove_all(dir);
     }
 
-    // Runs xdotool on the test's display; its standard output.
-    std::string xdotool(const std::vector<std::string>& args) {
-        const clitest::Result r = clitest::run(xdotool_exe, args, {display_env});
-        EXPECT_EQ(r.code, 0) << "xdotool " << args[0] << ": " << r.err;
-        return r.out;
-    }
-
-    std::string xvfb_exe, xdotool_exe, dir, display_env;
+    clitest::XDisplay display;
+    std::string dir;
 };
 
 }  // namespace
 
 TEST_F(window_mode, pointer_raises_the_tile_and_a_click_prints_the_waits) {
-    // Xvfb picks a free display and writes its number once it accepts clients.
-    clitest::Child xvfb(xvfb_exe, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(xvfb.started());
-    std::string display;
-    ASSERT_TRUE(xvfb.read_line(display)) << xvfb.err_so_far();
-    display_env = "DISPLAY=:" + display;
-
-    // SDL's X11 driver opens a D-Bus connection whose library allocations
-    // live until the process ends, so a sanitizer build checks this child
-    // for leaks no further (the headless runs are checked in full).
+    ASSERT_TRUE(display.start("1280x1024x24"));
     const std::string frame = dir + "/frame.png";
     clitest::Child tool(TILPET_CLI,
                         {"table", "--seed", kSeed, "--window", "--json", "--frames", "20000", "--out", frame},
-                        {display_env, "SDL_VIDEODRIVER=x11", "LSAN_OPTIONS=detect_leaks=0"});
+                        display.window_env());
     ASSERT_TRUE(tool.started());
     std::string line;
     ASSERT_TRUE(tool.read_line(line)) << tool.err_so_far();
@@ -122,8 +105,7 @@ TEST_F(window_mode, pointer_raises_the_tile_and_a_click_prints_the_waits) {
     ASSERT_GE(idle, 0);
 
     const long x0 = win["x"], y0 = win["y"], w = win["tile_width"], h = win["tile_height"];
-    const std::string found = xdotool({"search", "--sync", "--name", "tilpet table"});
-    const std::string window_id = found.substr(0, found.find('\n'));
+    const std::string window_id = display.find_window("tilpet table");
     ASSERT_FALSE(window_id.empty());
     // The drawn tile stands apart from the concealed ones, where the window
     // says; it is the last of the shown tiles.
@@ -135,8 +117,8 @@ TEST_F(window_mode, pointer_raises_the_tile_and_a_click_prints_the_waits) {
     const std::string mid_y = std::to_string(y0 + h / 2);
 
     for (int index : {idle, concealed, ready}) {
-        xdotool({"mousemove", "--window", window_id, centre_x(index), mid_y});
-        xdotool({"click", "1"});
+        display.xdotool({"mousemove", "--window", window_id, centre_x(index), mid_y});
+        display.xdotool({"click", "1"});
         ASSERT_TRUE(tool.read_line(line)) << tool.err_so_far();
         const json click = json::parse(line);
         const Waits want = waits_after_discard(seat, static_cast<std::size_t>(index));
@@ -144,7 +126,7 @@ TEST_F(window_mode, pointer_raises_the_tile_and_a_click_prints_the_waits) {
         EXPECT_EQ(click["count"], want.count) << line;
         EXPECT_EQ(click["waits"], json(want.tiles)) << line;
     }
-    xdotool({"key", "Escape"});
+    display.xdotool({"key", "Escape"});
     const clitest::Result done = tool.finish();
     EXPECT_EQ(done.code, 0) << done.err;
 
