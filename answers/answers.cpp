@@ -114,24 +114,26 @@ std::uint64_t standard_raises(const Hand& h, int overlap, forms::RowCache* cache
         }
         return out;
     }
-    // With melds: every row's vector once, then per draw only the row it
-    // joins again.
+    // With melds: every row's vector once, the other three rows merged for
+    // each, then per draw only the row it joins again, against them.
     forms::RowBest rows[4];
     for (int r = 0; r < 4; ++r) rows[r] = forms::row_best(h, r, keys[r], cache);
+    const forms::RowBest low = forms::merged(rows[0], rows[1]), high = forms::merged(rows[2], rows[3]);
+    const forms::RowBest others[4] = {forms::merged(rows[1], high), forms::merged(rows[0], high),
+                                      forms::merged(low, rows[3]), forms::merged(low, rows[2])};
     const int sets = 4 - h.melds();
+    forms::RowPrefix prefix;
     for (int f = 0; f < kFaces; ++f) {
         if (!(open >> f & 1u)) continue;
         const int r = f < kHonourFace ? f / 9 : 3;
         const int v = f < kHonourFace ? f % 9 : f - kHonourFace;
-        forms::RowBest more[4] = {rows[0], rows[1], rows[2], rows[3]};
-        if (forms::walks_row(h, r)) {
-            // The tables bound the walk from above: a draw they do not
-            // raise, the walk does not either.
-            more[r] = forms::table_best(r, keys[r] + kPow5[v]);
-            if (forms::combine_rows(more, sets) <= overlap) continue;
-        }
-        more[r] = forms::row_best(h, r, keys[r] + kPow5[v], cache);
-        if (forms::combine_rows(more, sets) > overlap) out |= std::uint64_t{1} << f;
+        // The tables bound the walk from above: a draw they do not raise,
+        // the walk does not either.
+        if (forms::walks_row(h, r) &&
+            forms::combine_with(forms::table_best(r, keys[r] + kPow5[v]), others[r], sets) <= overlap)
+            continue;
+        if (forms::combine_with(forms::drawn_row_best(h, r, keys[r], v, prefix, cache), others[r], sets) > overlap)
+            out |= std::uint64_t{1} << f;
     }
     return out;
 }

@@ -19,14 +19,24 @@ constexpr int kMaxCopies = 4;
 // limit_can_bind), so a value with no tile held within two values takes no
 // part, and each entry is the best of at most k sets and p pairs. Entries
 // beyond `sets` stay kNone: a hand with melds never asks for them.
-RowBest capped_best(const int* count, const int* cap, int sets) {
-    constexpr int kStates = 5 * 2 * 5 * 5;  // sets, pair, chows begun at v-1, at v-2
-    auto index = [](int k, int p, int a, int b) { return ((k * 2 + p) * 5 + a) * 5 + b; };
-    int dp[kStates];
-    int next[kStates];
-    std::fill(dp, dp + kStates, kNone);
-    dp[index(0, 0, 0, 0)] = 0;
-    for (int v = 0; v < 9; ++v) {
+// Only hands with melds walk, so at most three sets are still needed: the
+// states fit in 4 * 2 * 4 * 4 and two buffers take turns. The number of
+// sets is fixed per instance so that the state loops unroll.
+constexpr int kWalkSets = kMaxSets - 1;
+constexpr int kStates = RowPrefix::kStates;  // sets, pair, chows begun at v-1, at v-2
+static_assert(kStates == (kWalkSets + 1) * 2 * (kWalkSets + 1) * (kWalkSets + 1), "one state per walk state");
+constexpr int state(int k, int p, int a, int b) { return ((k * 2 + p) * (kWalkSets + 1) + a) * (kWalkSets + 1) + b; }
+
+// Walks values `from`..8 on from the states in `dp` (those before `from`),
+// leaving the states after value 8 there; `before`, when given, keeps the
+// states met before each value.
+template <int sets>
+void walk_values(const int* count, const int* cap, int from, int* dp, int (*before)[kStates]) {
+    int* const out = dp;
+    int other[kStates];
+    int* next = other;
+    for (int v = from; v < 9; ++v) {
+        if (before) std::copy(dp, dp + kStates, before[v]);
         int near = 0;
         for (int u = std::max(0, v - 2); u <= std::min(8, v + 2); ++u) near += count[u];
         if (near == 0) {
@@ -35,33 +45,56 @@ RowBest capped_best(const int* count, const int* cap, int sets) {
                 for (int p = 0; p < 2; ++p)
                     for (int a = 0; a <= k; ++a)
                         for (int b = 0; a + b <= k; ++b)
-                            if (a + b > 0) dp[index(k, p, a, b)] = kNone;
+                            if (a + b > 0) dp[state(k, p, a, b)] = kNone;
             continue;
         }
         std::fill(next, next + kStates, kNone);
         const int max_chows = v + 2 < 9 ? sets : 0;
+        const int own = count[v], room = cap[v];
         for (int k = 0; k <= sets; ++k)
             for (int p = 0; p < 2; ++p)
                 for (int a = 0; a <= k; ++a)
                     for (int b = 0; a + b <= k; ++b) {
-                        const int here = dp[index(k, p, a, b)];
-                        if (here == kNone) continue;
-                        for (int c = 0; c <= max_chows && k + c <= sets; ++c)
+                        const int here = dp[state(k, p, a, b)];
+                        if (here == kNone || a + b > room) continue;
+                        for (int c = 0; c <= max_chows && k + c <= sets; ++c) {
+                            const int chows = a + b + c;
+                            if (chows > room) break;
                             for (int g = 0; g < 2 && k + c + g <= sets; ++g)
                                 for (int q = 0; q + p < 2; ++q) {
-                                    const int used = a + b + c + 3 * g + 2 * q;
-                                    if (used > cap[v]) continue;
-                                    int& to = next[index(k + c + g, p + q, c, a)];
-                                    to = std::max(to, here + std::min(used, count[v]));
+                                    const int used = chows + 3 * g + 2 * q;
+                                    if (used > room) continue;
+                                    int& to = next[state(k + c + g, p + q, c, a)];
+                                    to = std::max(to, here + std::min(used, own));
                                 }
+                        }
                     }
-        std::copy(next, next + kStates, dp);
+        std::swap(dp, next);
     }
+    if (dp != out) std::copy(dp, dp + kStates, out);
+}
+
+void start_walk(int* dp) {
+    std::fill(dp, dp + kStates, kNone);
+    dp[state(0, 0, 0, 0)] = 0;
+}
+
+void walk(const int* count, const int* cap, int sets, int from, int* dp, int (*before)[kStates]) {
+    switch (sets) {
+        case 0: return walk_values<0>(count, cap, from, dp, before);
+        case 1: return walk_values<1>(count, cap, from, dp, before);
+        case 2: return walk_values<2>(count, cap, from, dp, before);
+        default: return walk_values<kWalkSets>(count, cap, from, dp, before);
+    }
+}
+
+// The entries of the states after the last value.
+RowBest walk_best(const int* dp, int sets) {
     RowBest out;
     for (int k = 0; k <= kMaxSets; ++k) {
         const bool in = k <= sets;
-        int none = in ? dp[index(k, 0, 0, 0)] : kNone;
-        int one = in ? dp[index(k, 1, 0, 0)] : kNone;
+        int none = in ? dp[state(k, 0, 0, 0)] : kNone;
+        int one = in ? dp[state(k, 1, 0, 0)] : kNone;
         if (in && k > 0) {  // at most k sets, at most p pairs
             none = std::max(none, out.best[2 * k - 2]);
             one = std::max(one, out.best[2 * k - 1]);
@@ -70,6 +103,13 @@ RowBest capped_best(const int* count, const int* cap, int sets) {
         out.best[2 * k + 1] = in ? std::max(one, none) : kNone;
     }
     return out;
+}
+
+RowBest capped_best(const int* count, const int* cap, int sets) {
+    int dp[kStates];
+    start_walk(dp);
+    walk(count, cap, sets, 0, dp, nullptr);
+    return walk_best(dp, sets);
 }
 
 // Whether the melds' copies can make the tables' vector of a numbered row
@@ -104,6 +144,49 @@ RowBest table_best(int row, std::uint32_t key) noexcept {
     return out;
 }
 
+namespace {
+
+constexpr std::uint32_t kPow5[9] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625};
+
+// A numbered row's counts, what the melds leave of each value, and the sets
+// still needed.
+struct RowLimits {
+    int count[9];
+    int cap[9];
+    int sets;
+};
+RowLimits limits(const Hand& hand, int row, std::uint32_t key) {
+    RowLimits l;
+    l.sets = kMaxSets - hand.melds();
+    std::uint32_t rest = key;
+    for (int v = 0; v < 9; ++v, rest /= 5) {
+        const int f = row * 9 + v;
+        l.count[v] = static_cast<int>(rest % 5);
+        l.cap[v] = kMaxCopies - (hand.copies(f) - hand.count(f));
+    }
+    return l;
+}
+
+std::uint32_t cache_tag(int row, std::uint32_t key) {
+    return static_cast<std::uint32_t>(row) * shapes::kNumberedKeys + key;
+}
+const RowBest* cached(const RowCache* cache, int row, std::uint32_t key) {
+    if (!cache) return nullptr;
+    const std::uint32_t tag = cache_tag(row, key);
+    for (int i = 0; i < cache->size; ++i)
+        if (cache->tag[i] == tag) return &cache->best[i];
+    return nullptr;
+}
+RowBest remember(RowCache* cache, int row, std::uint32_t key, const RowBest& best) {
+    if (cache && cache->size < RowCache::kSize) {
+        cache->tag[cache->size] = cache_tag(row, key);
+        cache->best[cache->size++] = best;
+    }
+    return best;
+}
+
+}  // namespace
+
 RowBest row_best(const Hand& hand, int row, std::uint32_t key, RowCache* cache) noexcept {
     if (!(hand.shown_rows() >> row & 1u)) return table_best(row, key);
     if (row == 3) {
@@ -118,32 +201,39 @@ RowBest row_best(const Hand& hand, int row, std::uint32_t key, RowCache* cache) 
             if (hand.copies(kHonourFace + v) != hand.count(kHonourFace + v)) bare -= (key / pow % 5) * pow;
         return table_best(row, bare);
     }
-    const int width = 9;
-    const int sets = kMaxSets - hand.melds();
-    int count[9];
-    int cap[9];
-    std::uint32_t rest = key;
-    for (int v = 0; v < width; ++v, rest /= 5) {
-        const int f = row * 9 + v;
-        count[v] = static_cast<int>(rest % 5);
-        cap[v] = kMaxCopies - (hand.copies(f) - hand.count(f));
-    }
-    if (!limit_can_bind(count, cap, sets)) return table_best(row, key);
-    if (!cache) return capped_best(count, cap, sets);
-    const std::uint32_t tag = static_cast<std::uint32_t>(row) * shapes::kNumberedKeys + key;
-    for (int i = 0; i < cache->size; ++i)
-        if (cache->tag[i] == tag) return cache->best[i];
-    const RowBest best = capped_best(count, cap, sets);
-    if (cache->size < RowCache::kSize) {
-        cache->tag[cache->size] = tag;
-        cache->best[cache->size++] = best;
-    }
-    return best;
+    RowLimits l = limits(hand, row, key);
+    if (!limit_can_bind(l.count, l.cap, l.sets)) return table_best(row, key);
+    if (const RowBest* known = cached(cache, row, key)) return *known;
+    return remember(cache, row, key, capped_best(l.count, l.cap, l.sets));
 }
 
-namespace {
+RowBest drawn_row_best(const Hand& hand, int row, std::uint32_t key, int value, RowPrefix& prefix,
+                       RowCache* cache) noexcept {
+    const std::uint32_t more = key + kPow5[value];
+    if (!walks_row(hand, row)) return row_best(hand, row, more, cache);
+    RowLimits l = limits(hand, row, more);
+    if (!limit_can_bind(l.count, l.cap, l.sets)) return table_best(row, more);
+    if (const RowBest* known = cached(cache, row, more)) return *known;
+    if (prefix.row != row || prefix.key != key) {
+        // The row's own tiles walked once; the values before v - 2 see the
+        // same counts near them with or without the drawn tile.
+        --l.count[value];
+        int dp[kStates];
+        start_walk(dp);
+        walk(l.count, l.cap, l.sets, 0, dp, prefix.before);
+        ++l.count[value];
+        prefix.row = row;
+        prefix.key = key;
+    }
+    const int from = std::max(0, value - 2);
+    int dp[kStates];
+    std::copy(prefix.before[from], prefix.before[from] + kStates, dp);
+    walk(l.count, l.cap, l.sets, from, dp, nullptr);
+    return remember(cache, row, more, walk_best(dp, l.sets));
+}
 
-void merge(const RowBest& a, const RowBest& b, RowBest& out) {
+RowBest merged(const RowBest& a, const RowBest& b) noexcept {
+    RowBest out;
     for (int k = 0; k <= kMaxSets; ++k) {
         int none = kNone, one = kNone;
         for (int j = 0; j <= k; ++j) {
@@ -153,9 +243,16 @@ void merge(const RowBest& a, const RowBest& b, RowBest& out) {
         out.best[2 * k] = std::max(none, kNone);
         out.best[2 * k + 1] = std::max(one, kNone);
     }
+    return out;
 }
 
-}  // namespace
+int combine_with(const RowBest& row, const RowBest& others, int sets) noexcept {
+    int best = kNone;
+    for (int j = 0; j <= sets; ++j)
+        best = std::max({best, row.best[2 * j] + others.best[2 * (sets - j) + 1],
+                         row.best[2 * j + 1] + others.best[2 * (sets - j)]});
+    return std::max(best, kNone);
+}
 
 int melded_standard_overlap(const Hand& hand, const std::uint32_t (&keys)[4], RowCache* cache) noexcept {
     RowBest rows[4];
@@ -164,14 +261,7 @@ int melded_standard_overlap(const Hand& hand, const std::uint32_t (&keys)[4], Ro
 }
 
 int combine_rows(const RowBest (&rows)[4], int sets) noexcept {
-    RowBest left, right;
-    merge(rows[0], rows[1], left);
-    merge(rows[2], rows[3], right);
-    int best = kNone;
-    for (int j = 0; j <= sets; ++j)
-        best = std::max({best, left.best[2 * j] + right.best[2 * (sets - j) + 1],
-                         left.best[2 * j + 1] + right.best[2 * (sets - j)]});
-    return std::max(best, kNone);
+    return combine_with(merged(rows[0], rows[1]), merged(rows[2], rows[3]), sets);
 }
 
 bool admitted(const Hand& hand, const Rules& rules, Form f) noexcept {

@@ -88,12 +88,32 @@ struct RowCache {
     std::uint32_t tag[kSize];  // row * 5^9 + key
     RowBest best[kSize];
 };
+// The walk of one numbered row's own tiles, the states met before each
+// value kept: a draw into the row changes the counts near values from two
+// before it on, so its walk starts there. Kept on the caller's stack for
+// one hand (row -1: nothing walked yet).
+struct RowPrefix {
+    static constexpr int kStates = 4 * 2 * 4 * 4;
+    int row = -1;
+    std::uint32_t key = 0;
+    int before[9][kStates];
+};
+// row_best(hand, row, key + the tile of `value`), the same vector, for a
+// hand whose row holds `key`.
+RowBest drawn_row_best(const Hand& hand, int row, std::uint32_t key, int value, RowPrefix& prefix,
+                       RowCache* cache) noexcept;
 // The tables' vector alone: no copy limit beyond four, so never below the
 // row's vector with the melds' copies taken out.
 RowBest table_best(int row, std::uint32_t key) noexcept;
 // Whether row_best walks the row (a numbered row showing meld tiles).
 inline bool walks_row(const Hand& hand, int row) noexcept { return row != 3 && (hand.shown_rows() >> row & 1u); }
 int combine_rows(const RowBest (&rows)[4], int sets) noexcept;
+// Two vectors merged (rows or merges of rows, in any order: only entries
+// of at most `sets` sets are read, and those are all held), and one
+// vector's best against the merge of the others: a draw into one row
+// changes only its own vector.
+RowBest merged(const RowBest& a, const RowBest& b) noexcept;
+int combine_with(const RowBest& row, const RowBest& others, int sets) noexcept;
 inline int standard_overlap(const Hand& hand, const std::uint32_t (&keys)[4], RowCache* cache = nullptr) noexcept {
     if (hand.shown_rows() != 0) return melded_standard_overlap(hand, keys, cache);
     return shapes::four_sets_overlap(shapes::best_id(shapes::numbered(keys[0])),
