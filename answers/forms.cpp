@@ -215,8 +215,8 @@ RowBest drawn_row_best(const Hand& hand, int row, std::uint32_t key, int value, 
     if (!limit_can_bind(l.count, l.cap, l.sets)) return table_best(row, more);
     if (const RowBest* known = cached(cache, row, more)) return *known;
     if (prefix.row != row || prefix.key != key) {
-        // The row's own tiles walked once; the values before v - 2 see the
-        // same counts near them with or without the drawn tile.
+        // The row's own tiles walked once: the steps before the drawn value
+        // read its count only through the tiles near them.
         --l.count[value];
         int dp[kStates];
         start_walk(dp);
@@ -225,7 +225,14 @@ RowBest drawn_row_best(const Hand& hand, int row, std::uint32_t key, int value, 
         prefix.row = row;
         prefix.key = key;
     }
-    const int from = std::max(0, value - 2);
+    // A step before the drawn value differs only where no tile lay near it
+    // before the draw.
+    int from = value;
+    for (int u = std::max(0, value - 2); u < value && from == value; ++u) {
+        int near = -1;  // the drawn tile
+        for (int w = std::max(0, u - 2); w <= std::min(8, u + 2); ++w) near += l.count[w];
+        if (near == 0) from = u;
+    }
     int dp[kStates];
     std::copy(prefix.before[from], prefix.before[from] + kStates, dp);
     walk(l.count, l.cap, l.sets, from, dp, nullptr);
