@@ -8,6 +8,7 @@
 #include <tilpet/notation.h>
 
 #include <cmjrule.h>
+#include "deals.h"
 
 #include <gtest/gtest.h>
 
@@ -49,21 +50,8 @@ inline std::string show(const Hand& h) {
     return s;
 }
 
-// splitmix64, the same everywhere.
-class Rng {
-public:
-    explicit Rng(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return static_cast<int>((next() >> 11) % static_cast<std::uint64_t>(n)); }
-
-private:
-    std::uint64_t state_;
-};
+// The benchmarks' seeded generator (splitmix64), the same everywhere.
+using bench::Rng;
 
 // Up to `melds` random melds (each tried a few times), then concealed
 // tiles up to `concealed` less three per meld, drawn from the faces
