@@ -167,6 +167,43 @@ RowLimits limits(const Hand& hand, int row, std::uint32_t key) {
     return l;
 }
 
+// Walked rows of every question asked on this thread, by the row's counts,
+// what its melds hold and the sets still needed: consecutive questions of
+// one player (each discard, each draw, the next turn) walk the same rows.
+// Direct-mapped and fixed in size: a miss walks and takes the slot.
+struct WalkMemo {
+    static constexpr int kSlots = 2048;
+    std::uint64_t tag[kSlots];
+    std::int8_t best[kSlots][10];
+};
+thread_local WalkMemo t_walks;
+
+// The tag of a walk: counts and meld copies in base 5 (21 bits each) and
+// the sets needed plus one, so that no tag is 0 (an empty slot).
+std::uint64_t walk_tag(const RowLimits& l) {
+    std::uint64_t count = 0, shown = 0;
+    for (int v = 8; v >= 0; --v) {
+        count = count * 5 + static_cast<std::uint64_t>(l.count[v]);
+        shown = shown * 5 + static_cast<std::uint64_t>(kMaxCopies - l.cap[v]);
+    }
+    return count | shown << 21 | static_cast<std::uint64_t>(l.sets + 1) << 42;
+}
+std::size_t walk_slot(std::uint64_t tag) {
+    return static_cast<std::size_t>((tag * 0x9E3779B97F4A7C15ull) >> 53) % WalkMemo::kSlots;
+}
+bool walked(std::uint64_t tag, RowBest& out) {
+    const std::size_t i = walk_slot(tag);
+    if (t_walks.tag[i] != tag) return false;
+    for (int e = 0; e < 10; ++e) out.best[e] = t_walks.best[i][e];
+    return true;
+}
+RowBest keep_walk(std::uint64_t tag, const RowBest& best) {
+    const std::size_t i = walk_slot(tag);
+    t_walks.tag[i] = tag;
+    for (int e = 0; e < 10; ++e) t_walks.best[i][e] = static_cast<std::int8_t>(best.best[e]);
+    return best;
+}
+
 std::uint32_t cache_tag(int row, std::uint32_t key) {
     return static_cast<std::uint32_t>(row) * shapes::kNumberedKeys + key;
 }
@@ -204,7 +241,10 @@ RowBest row_best(const Hand& hand, int row, std::uint32_t key, RowCache* cache) 
     RowLimits l = limits(hand, row, key);
     if (!limit_can_bind(l.count, l.cap, l.sets)) return table_best(row, key);
     if (const RowBest* known = cached(cache, row, key)) return *known;
-    return remember(cache, row, key, capped_best(l.count, l.cap, l.sets));
+    const std::uint64_t tag = walk_tag(l);
+    RowBest best;
+    if (!walked(tag, best)) best = keep_walk(tag, capped_best(l.count, l.cap, l.sets));
+    return remember(cache, row, key, best);
 }
 
 RowBest drawn_row_best(const Hand& hand, int row, std::uint32_t key, int value, RowPrefix& prefix,
@@ -214,6 +254,9 @@ RowBest drawn_row_best(const Hand& hand, int row, std::uint32_t key, int value, 
     RowLimits l = limits(hand, row, more);
     if (!limit_can_bind(l.count, l.cap, l.sets)) return table_best(row, more);
     if (const RowBest* known = cached(cache, row, more)) return *known;
+    const std::uint64_t tag = walk_tag(l);
+    RowBest best;
+    if (walked(tag, best)) return remember(cache, row, more, best);
     if (prefix.row != row || prefix.key != key) {
         // The row's own tiles walked once: the steps before the drawn value
         // read its count only through the tiles near them.
@@ -236,7 +279,7 @@ RowBest drawn_row_best(const Hand& hand, int row, std::uint32_t key, int value, 
     int dp[kStates];
     std::copy(prefix.before[from], prefix.before[from] + kStates, dp);
     walk(l.count, l.cap, l.sets, from, dp, nullptr);
-    return remember(cache, row, more, walk_best(dp, l.sets));
+    return remember(cache, row, more, keep_walk(tag, walk_best(dp, l.sets)));
 }
 
 RowBest merged(const RowBest& a, const RowBest& b) noexcept {
