@@ -16,6 +16,10 @@ namespace bench {
 namespace {
 
 constexpr int kPool = 1024;
+// Hands with melds walk their melded rows, and each thread remembers the
+// rows it walked: their pool is larger than that memory, so that a hand's
+// rows are walked afresh each time round as in play they mostly are.
+constexpr int kMeldedPool = 16384;
 
 struct Pool {
     std::vector<Deal> deals;
@@ -49,7 +53,7 @@ tilpet::Hand melded_hand(const Deal& d, int melds, bool with_new, std::uint64_t 
 
 Pool pool(Kind kind, std::uint64_t seed, bool with_new, int melds = 0) {
     Pool p;
-    p.deals = deal(kind, kPool, seed);
+    p.deals = deal(kind, melds > 0 ? kMeldedPool : kPool, seed);
     for (const Deal& d : p.deals) {
         tilpet::Hand h;
         if (melds > 0) {
@@ -86,7 +90,7 @@ void add(const char* op, const Set (&sets)[2], bool with_new, Call call, int max
                 const tilpet::Rules rules = tilpet::Rules::standard();
                 std::size_t i = 0;
                 for (auto _ : state) {
-                    const std::size_t k = i++ % kPool;
+                    const std::size_t k = i++ % p.hands.size();
                     benchmark::DoNotOptimize(call(p, k, rules));
                 }
             });
