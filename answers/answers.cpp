@@ -34,20 +34,19 @@ Distance distance_of(int target, const forms::Overlaps& o) {
 Distance distance_of(const Hand& h, const forms::Overlaps& o) { return distance_of(target_size(h), o); }
 
 // Waits of four sets and a pair: the suit-table check on hand + w, row by
-// row. Every row but the one w joins must be whole for its own total, and
-// the pair must lie in exactly one row.
-std::uint64_t standard_waits(const Hand& h) {
-    unsigned entry[4];
+// row, from the rows' table entries and totals. Every row but the one w
+// joins must be whole for its own total, and the pair must lie in exactly
+// one row.
+std::uint64_t standard_waits(const unsigned (&entry)[4], const int (&total)[4]) {
     unsigned whole = 0, pair_rows = 0;
     for (int r = 0; r < 4; ++r) {
-        entry[r] = shapes::row(r, h.row_key(r));
-        const int t = h.row_total(r);
+        const int t = total[r];
         whole |= unsigned(t % 3 != 1 && shapes::best(r, entry[r])[2 * (t / 3) + (t % 3 == 2)] == t) << r;
         pair_rows |= unsigned(t % 3 == 2) << r;
     }
     std::uint64_t out = 0;
     for (int r = 0; r < 4; ++r) {
-        const int t = h.row_total(r) % 3;
+        const int t = total[r] % 3;
         if (t == 0) continue;
         const unsigned others = 0xFu & ~(1u << r);
         const unsigned other_pairs = pair_rows & others;
@@ -55,6 +54,15 @@ std::uint64_t standard_waits(const Hand& h) {
             out |= std::uint64_t{shapes::waits(entry[r])} << (9 * r);
     }
     return out;
+}
+std::uint64_t standard_waits(const Hand& h) {
+    unsigned entry[4];
+    int total[4];
+    for (int r = 0; r < 4; ++r) {
+        entry[r] = shapes::row(r, h.row_key(r));
+        total[r] = h.row_total(r);
+    }
+    return standard_waits(entry, total);
 }
 
 std::uint64_t seven_pairs_waits(const Levels& l, bool need_147_pair) {
@@ -212,21 +220,126 @@ int unseen_of(const Hand& h, int f, const FaceCounts& visible) {
 int row_of(int face) { return face < kHonourFace ? face / 9 : 3; }
 int value_of(int face) { return face < kHonourFace ? face % 9 : face - kHonourFace; }
 
-// Discard choices of a hand without melds: the rows' best vectors once,
-// each row with one tile more once, and per discard only the discarded
-// row again; the other forms from the copy levels.
-void bare_discards(const Hand& h, const Rules& rules, const FaceCounts& visible, DiscardChoices& out) {
-    const std::uint32_t keys[4] = {h.row_key(0), h.row_key(1), h.row_key(2), h.row_key(3)};
-    unsigned ids[4];
-    for (int r = 0; r < 4; ++r) ids[r] = shapes::best_id(shapes::row(r, keys[r]));
-    unsigned plus_id[kFaces];
-    const std::uint64_t full = h.exhausted().bits();
+// A hand without melds read once for all its discards: each row's table
+// entry, and per face the row with that tile more and with it fewer. The
+// look-ups all go out before any is used: they miss the caches, and so
+// overlap.
+struct BareRows {
+    std::uint32_t key[4];
+    unsigned entry[4];
+    unsigned id[4];
+    int total[4];
+    int overlap;              // of the fourteen tiles
+    unsigned plus[kFaces];    // best id with the face drawn (a face held four times: the row's own)
+    unsigned minus[kFaces];   // entry with the face let go (a face not held: the row's own)
+};
+
+void read_rows(const Hand& h, BareRows& s) {
+    for (int r = 0; r < 4; ++r) {
+        s.key[r] = h.row_key(r);
+        s.total[r] = h.row_total(r);
+    }
+    const std::uint64_t full = h.exhausted().bits(), held = h.at_least(1).bits();
     for (int f = 0; f < kFaces; ++f) {
         const int r = row_of(f);
-        plus_id[f] = full >> f & 1u ? 0 : shapes::best_id(shapes::row(r, keys[r] + kPow5[value_of(f)]));
+        const std::uint32_t key = s.key[r], step = kPow5[value_of(f)];
+        s.plus[f] = shapes::row(r, full >> f & 1u ? key : key + step);
+        s.minus[f] = shapes::row(r, held >> f & 1u ? key - step : key);
     }
-    const Levels all = forms::levels(h);
+    for (int r = 0; r < 4; ++r) {
+        s.entry[r] = shapes::row(r, s.key[r]);
+        s.id[r] = shapes::best_id(s.entry[r]);
+    }
+    for (unsigned& p : s.plus) p = shapes::best_id(p);
+    s.overlap = shapes::four_sets_overlap(s.id[0], s.id[1], s.id[2], s.id[3]);
+}
+
+// The standard overlap with row t's best id replaced, the others' as given:
+// only t's half of the merge is looked up again.
+struct Merge {
+    unsigned id[4];
+    unsigned pair01, pair23;
+    explicit Merge(const unsigned (&ids)[4])
+        : id{ids[0], ids[1], ids[2], ids[3]},
+          pair01(shapes::kSuitPairs[ids[0] * shapes::kNumberedBests + ids[1]]),
+          pair23(shapes::kMixedPairIds[ids[2] * shapes::kHonourBests + ids[3]]) {}
+    int with(int t, unsigned b) const {
+        unsigned low = pair01, high = pair23;
+        switch (t) {
+            case 0: low = shapes::kSuitPairs[b * shapes::kNumberedBests + id[1]]; break;
+            case 1: low = shapes::kSuitPairs[id[0] * shapes::kNumberedBests + b]; break;
+            case 2: high = shapes::kMixedPairIds[b * shapes::kHonourBests + id[3]]; break;
+            default: high = shapes::kMixedPairIds[id[2] * shapes::kHonourBests + b]; break;
+        }
+        return shapes::kFourSetsOverlap[low * shapes::kMixedPairs + high];
+    }
+};
+
+// The draws into row t that raise the overlap above `standard`.
+std::uint64_t row_raises(const BareRows& s, const Merge& m, int t, int standard, std::uint64_t exhausted) {
+    std::uint64_t out = 0;
+    const int first = 9 * t, count = t == 3 ? 7 : 9;
+    for (int f = first; f < first + count; ++f)
+        if (!(exhausted >> f & 1u) && s.plus[f] != m.id[t] && m.with(t, s.plus[f]) > standard)
+            out |= std::uint64_t{1} << f;
+    return out;
+}
+
+// The draws into the discarded row: the row with d let go and u drawn is
+// looked up for every u at once, then each merged.
+std::uint64_t same_row_raises(const BareRows& s, const Merge& m, int d, int standard, std::uint64_t exhausted) {
+    const int r = row_of(d), first = 9 * r, count = r == 3 ? 7 : 9;
+    const std::uint32_t key = s.key[r] - kPow5[value_of(d)];
+    unsigned ids[9];
+    for (int v = 0; v < count; ++v)
+        ids[v] = exhausted >> (first + v) & 1u ? m.id[r] : shapes::best_id(shapes::row(r, key + kPow5[v]));
+    std::uint64_t out = 0;
+    for (int v = 0; v < count; ++v)
+        if (ids[v] != m.id[r] && m.with(r, ids[v]) > standard) out |= std::uint64_t{1} << (first + v);
+    return out;
+}
+
+// The unseen copies of each face in three bit planes: a set's count is
+// three popcounts.
+struct UnseenPlanes {
+    std::uint64_t bit[3] = {};
+    int of(std::uint64_t faces) const {
+        return popcount(faces & bit[0]) + 2 * popcount(faces & bit[1]) + 4 * popcount(faces & bit[2]);
+    }
+};
+UnseenPlanes unseen_planes(const Hand& h, const FaceCounts& visible) {
+    UnseenPlanes p;
+    for (int f = 0; f < kFaces; ++f) {
+        const unsigned n = static_cast<unsigned>(unseen_of(h, f, visible));
+        for (int i = 0; i < 3; ++i) p.bit[i] |= std::uint64_t{n >> i & 1u} << f;
+    }
+    return p;
+}
+
+// The overlaps of every form after a discard, the standard one given.
+forms::Overlaps overlaps_after(const Levels& l, const Rules& rules, int standard) {
     const bool dorvan = rules.set == RuleSet::dorvan;
+    forms::Overlaps o;
+    o.form[static_cast<int>(Form::standard)] = standard;
+    o.form[static_cast<int>(Form::seven_pairs)] = forms::seven_pairs_overlap(l, dorvan);
+    o.form[static_cast<int>(Form::thirteen_orphans)] = rules.thirteen_orphans ? forms::thirteen_orphans_overlap(l) : kNone;
+    o.form[static_cast<int>(Form::knitted)] = rules.knitted ? forms::knitted_overlap(l) : kNone;
+    o.form[static_cast<int>(Form::all_258)] = dorvan ? kNone : forms::all_258_overlap(l, 14);
+    return o;
+}
+
+// Discard choices of a hand without melds: the rows read once, and per
+// discard its row's id after it. A discard that leaves the standard form
+// ready has its waits for raises, from the entries at hand; any other looks
+// up its row with each draw, and merges the other rows' draws, which depend
+// on the discard only through its row's id and so are shared. A ready hand's
+// useful draws are its waits (the draws that complete it).
+void bare_discards(const Hand& h, const Rules& rules, const FaceCounts& visible, DiscardChoices& out) {
+    BareRows s;
+    read_rows(h, s);
+    const UnseenPlanes unseen = unseen_planes(h, visible);
+    const std::uint64_t full = h.exhausted().bits();
+    const Levels all = forms::levels(h);
     struct Shared {
         int row;
         unsigned id;
@@ -237,73 +350,34 @@ void bare_discards(const Hand& h, const Rules& rules, const FaceCounts& visible,
         DiscardChoice& c = out.choice[static_cast<std::size_t>(out.count++)];
         c.face = d;
         const int r = row_of(d);
-        const std::uint32_t key = keys[r] - kPow5[value_of(d)];
-        unsigned left[4] = {ids[0], ids[1], ids[2], ids[3]};
-        left[r] = shapes::best_id(shapes::row(r, key));
+        unsigned left[4] = {s.id[0], s.id[1], s.id[2], s.id[3]};
+        left[r] = shapes::best_id(s.minus[d]);
+        const Merge m(left);
+        const int standard = m.with(r, left[r]);
         const Levels l = minus(all, d);
-        forms::Overlaps o;
-        const int standard = shapes::four_sets_overlap(left[0], left[1], left[2], left[3]);
-        o.form[static_cast<int>(Form::standard)] = standard;
-        o.form[static_cast<int>(Form::seven_pairs)] = forms::seven_pairs_overlap(l, dorvan);
-        o.form[static_cast<int>(Form::thirteen_orphans)] = rules.thirteen_orphans ? forms::thirteen_orphans_overlap(l) : kNone;
-        o.form[static_cast<int>(Form::knitted)] = rules.knitted ? forms::knitted_overlap(l) : kNone;
-        o.form[static_cast<int>(Form::all_258)] = dorvan ? kNone : forms::all_258_overlap(l, 14);
+        const forms::Overlaps o = overlaps_after(l, rules, standard);
         const Distance dist = distance_of(14, o);
         c.distance = dist.minimum;
         const std::uint64_t exhausted = full & ~(std::uint64_t{1} << d);
         c.useful = TileSet(useful_from(l, exhausted, 14, rules, o, dist, [&] {
-            // One row changes per draw: only its half of the merge is looked
-            // up again.
-            const unsigned pair01 = shapes::kSuitPairs[left[0] * shapes::kNumberedBests + left[1]];
-            const unsigned pair23 = shapes::kMixedPairIds[left[2] * shapes::kHonourBests + left[3]];
-            // The discarded row with each value added, all looked up before
-            // any is used so that the loads overlap.
-            const int width = r == 3 ? 7 : 9;
-            unsigned same_row[9];
-            for (int v = 0; v < width; ++v) {
-                const std::uint32_t k = key + kPow5[v];
-                same_row[v] = shapes::best_id(r == 3 ? shapes::honours(k < shapes::kHonourKeys ? k : 0)
-                                                     : shapes::numbered(k < shapes::kNumberedKeys ? k : 0));
+            if (standard == 13) {
+                unsigned entry[4] = {s.entry[0], s.entry[1], s.entry[2], s.entry[3]};
+                int total[4] = {s.total[0], s.total[1], s.total[2], s.total[3]};
+                entry[r] = s.minus[d];
+                --total[r];
+                return standard_waits(entry, total);
             }
-            same_row[value_of(d)] = ids[r];
-            auto raises_in = [&](int t, std::uint64_t& raises) {
-                const int first = 9 * t, count = t == 3 ? 7 : 9;
-                for (int f = first; f < first + count; ++f) {
-                    if (exhausted >> f & 1u) continue;
-                    const unsigned id = t == r ? same_row[f - first] : plus_id[f];
-                    if (id == left[t]) continue;
-                    unsigned a = pair01, b = pair23;
-                    switch (t) {
-                        case 0: a = shapes::kSuitPairs[id * shapes::kNumberedBests + left[1]]; break;
-                        case 1: a = shapes::kSuitPairs[left[0] * shapes::kNumberedBests + id]; break;
-                        case 2: b = shapes::kMixedPairIds[id * shapes::kHonourBests + left[3]]; break;
-                        default: b = shapes::kMixedPairIds[left[2] * shapes::kHonourBests + id]; break;
-                    }
-                    if (shapes::kFourSetsOverlap[a * shapes::kMixedPairs + b] > standard)
-                        raises |= std::uint64_t{1} << f;
-                }
-            };
-            std::uint64_t raises = 0;
-            raises_in(r, raises);
-            // The other rows' raises depend on the discarded row only
-            // through its best vector: discards that leave the same one
-            // share them.
+            const std::uint64_t same = same_row_raises(s, m, d, standard, exhausted);
             for (int i = 0; i < memo_count; ++i)
-                if (memo[i].row == r && memo[i].id == left[r]) return raises | memo[i].raises;
+                if (memo[i].row == r && memo[i].id == left[r]) return same | memo[i].raises;
             std::uint64_t others = 0;
             for (int t = 0; t < 4; ++t)
-                if (t != r) raises_in(t, others);
+                if (t != r) others |= row_raises(s, m, t, standard, full);
             memo[memo_count++] = {r, left[r], others};
-            return raises | others;
+            return same | others;
         }));
-        // The discarded tile lies on the table, seen like the rest of the
-        // fourteen.
-        for (int u : c.useful) c.unseen += unseen_of(h, u, visible);
-        if (c.distance == 0) {
-            Hand rest = h;
-            rest.remove(d);
-            c.waits = TileSet(waits_of(rest, rules));
-        }
+        c.unseen = unseen.of(c.useful.bits());
+        if (c.distance == 0) c.waits = c.useful;
     }
 }
 
