@@ -12,6 +12,7 @@ using forms::kNone;
 using forms::Levels;
 
 constexpr int kMaxCopies = 4;
+constexpr int kMaxTiles = kFaces * kMaxCopies;
 constexpr std::uint32_t kPow5[9] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625};
 
 using forms::popcount;
@@ -201,18 +202,6 @@ std::uint64_t useful_of(const Hand& h, const Rules& rules, const forms::Overlaps
                        [&] { return standard_raises(h, o.form[static_cast<int>(Form::standard)], cache); });
 }
 
-// The levels with one copy of `face` (held) fewer.
-Levels minus(Levels l, int face) {
-    const std::uint64_t bit = std::uint64_t{1} << face;
-    for (int i = 3; i >= 0; --i)
-        if (l.at[i] & bit) {
-            l.at[i] &= ~bit;
-            --l.size[i];
-            break;
-        }
-    return l;
-}
-
 int unseen_of(const Hand& h, int f, const FaceCounts& visible) {
     return std::max(0, kMaxCopies - h.copies(f) - visible[static_cast<std::size_t>(f)]);
 }
@@ -275,28 +264,26 @@ struct Merge {
     }
 };
 
-// The draws into row t that raise the overlap above `standard`.
+// The draws into row t that raise the overlap above `standard`, faces held
+// four times left out after: no branch on what the tables answer.
 std::uint64_t row_raises(const BareRows& s, const Merge& m, int t, int standard, std::uint64_t exhausted) {
     std::uint64_t out = 0;
     const int first = 9 * t, count = t == 3 ? 7 : 9;
-    for (int f = first; f < first + count; ++f)
-        if (!(exhausted >> f & 1u) && s.plus[f] != m.id[t] && m.with(t, s.plus[f]) > standard)
-            out |= std::uint64_t{1} << f;
-    return out;
+    for (int f = first; f < first + count; ++f) out |= std::uint64_t{m.with(t, s.plus[f]) > standard} << f;
+    return out & ~exhausted;
 }
 
-// The draws into the discarded row: the row with d let go and u drawn is
-// looked up for every u at once, then each merged.
+// The draws into the discarded row: the row with d let go and each draw is
+// looked up for all of them at once, then each merged.
 std::uint64_t same_row_raises(const BareRows& s, const Merge& m, int d, int standard, std::uint64_t exhausted) {
     const int r = row_of(d), first = 9 * r, count = r == 3 ? 7 : 9;
     const std::uint32_t key = s.key[r] - kPow5[value_of(d)];
     unsigned ids[9];
     for (int v = 0; v < count; ++v)
-        ids[v] = exhausted >> (first + v) & 1u ? m.id[r] : shapes::best_id(shapes::row(r, key + kPow5[v]));
+        ids[v] = shapes::best_id(shapes::row(r, key + (exhausted >> (first + v) & 1u ? 0 : kPow5[v])));
     std::uint64_t out = 0;
-    for (int v = 0; v < count; ++v)
-        if (ids[v] != m.id[r] && m.with(r, ids[v]) > standard) out |= std::uint64_t{1} << (first + v);
-    return out;
+    for (int v = 0; v < count; ++v) out |= std::uint64_t{m.with(r, ids[v]) > standard} << (first + v);
+    return out & ~exhausted;
 }
 
 // The unseen copies of each face in three bit planes: a set's count is
@@ -316,16 +303,88 @@ UnseenPlanes unseen_planes(const Hand& h, const FaceCounts& visible) {
     return p;
 }
 
-// The overlaps of every form after a discard, the standard one given.
-forms::Overlaps overlaps_after(const Levels& l, const Rules& rules, int standard) {
-    const bool dorvan = rules.set == RuleSet::dorvan;
-    forms::Overlaps o;
-    o.form[static_cast<int>(Form::standard)] = standard;
-    o.form[static_cast<int>(Form::seven_pairs)] = forms::seven_pairs_overlap(l, dorvan);
-    o.form[static_cast<int>(Form::thirteen_orphans)] = rules.thirteen_orphans ? forms::thirteen_orphans_overlap(l) : kNone;
-    o.form[static_cast<int>(Form::knitted)] = rules.knitted ? forms::knitted_overlap(l) : kNone;
-    o.form[static_cast<int>(Form::all_258)] = dorvan ? kNone : forms::all_258_overlap(l, 14);
-    return o;
+// The other forms' overlaps of the hand, which a discard's follow from: it
+// moves one copy of its face down a level, so the knitted hand (distinct
+// faces) changes only with a face's last copy, thirteen orphans only by an
+// orphan, and all 2-5-8 loses the tile exactly when it is a 2, 5 or 8.
+struct FormsBefore {
+    int knitted;
+    int orphans;         // distinct orphans held
+    int two_five_eight;  // 2, 5 and 8 tiles held
+};
+FormsBefore forms_before(const Levels& l) {
+    return {forms::knitted_overlap(l), popcount(l.at[0] & forms::kOrphans), forms::all_258_overlap(l, kMaxTiles)};
+}
+
+// The ready test of each row of the fourteen tiles, which a discard changes
+// in its own row only: whole for its total, and holding the pair.
+struct RowsWhole {
+    unsigned whole = 0, pair = 0;
+    void note(int r, unsigned entry, int total) {
+        const unsigned bit = 1u << r;
+        const bool w = total % 3 != 1 && shapes::best(r, entry)[2 * (total / 3) + (total % 3 == 2)] == total;
+        whole = (whole & ~bit) | (w ? bit : 0);
+        pair = (pair & ~bit) | (total % 3 == 2 ? bit : 0);
+    }
+};
+
+// The standard waits after discarding d from row r (the hand's own rows
+// read), as standard_waits computes them.
+std::uint64_t waits_after(const BareRows& s, RowsWhole rows, int d) {
+    const int r = row_of(d);
+    int total[4] = {s.total[0], s.total[1], s.total[2], s.total[3]};
+    unsigned entry[4] = {s.entry[0], s.entry[1], s.entry[2], s.entry[3]};
+    entry[r] = s.minus[d];
+    --total[r];
+    rows.note(r, entry[r], total[r]);
+    std::uint64_t out = 0;
+    for (int t = 0; t < 4; ++t) {
+        const int rest = total[t] % 3;
+        if (rest == 0) continue;
+        const unsigned others = 0xFu & ~(1u << t);
+        if ((rows.whole & others) == others && popcount(rows.pair & others) == (rest == 1 ? 0 : 1))
+            out |= std::uint64_t{shapes::waits(entry[t])} << (9 * t);
+    }
+    return out;
+}
+
+// One discard's overlaps and distances, as plain ints: the least distance
+// and, per form, whether it is at that distance.
+struct After {
+    Levels l;
+    int standard, pairs, orphans, knitted, all258;
+    int least;
+};
+After after_discard(const Levels& all, const Rules& rules, const FormsBefore& b, int standard, int d, int copies) {
+    After a;
+    a.l = all;
+    const std::uint64_t bit = std::uint64_t{1} << d;
+    a.l.at[copies - 1] &= ~bit;
+    --a.l.size[copies - 1];
+    const bool dorvan = rules.set == RuleSet::dorvan, last = copies == 1;
+    a.standard = standard;
+    a.pairs = forms::seven_pairs_overlap(a.l, dorvan);
+    a.orphans = rules.thirteen_orphans
+                    ? b.orphans - (last && (forms::kOrphans & bit)) + ((a.l.at[1] & forms::kOrphans) != 0)
+                    : kNone;
+    a.knitted = rules.knitted ? (last ? forms::knitted_overlap(a.l) : b.knitted) : kNone;
+    a.all258 = dorvan ? kNone : std::min(b.two_five_eight - ((forms::kTwoFiveEight & bit) != 0), 14);
+    // Thirteen tiles left: distance 13 - overlap, the largest overlap least.
+    const int most = std::max({standard, a.pairs, a.orphans, a.knitted, a.all258});
+    a.least = 13 - most;
+    return a;
+}
+
+// The other forms' raises at the least distance (standard aside), as
+// useful_from adds them.
+std::uint64_t other_raises(const After& a, const Rules& rules) {
+    const int most = 13 - a.least;
+    std::uint64_t out = 0;
+    if (a.pairs == most) out |= seven_pairs_raises(a.l, rules.set == RuleSet::dorvan, a.pairs);
+    if (a.orphans == most) out |= orphans_raises(a.l);
+    if (a.knitted == most) out |= knitted_raises(a.l, a.knitted);
+    if (a.all258 == most && a.all258 < 14) out |= forms::kTwoFiveEight;
+    return out;
 }
 
 // Discard choices of a hand without melds: the rows read once, and per
@@ -340,6 +399,9 @@ void bare_discards(const Hand& h, const Rules& rules, const FaceCounts& visible,
     const UnseenPlanes unseen = unseen_planes(h, visible);
     const std::uint64_t full = h.exhausted().bits();
     const Levels all = forms::levels(h);
+    const FormsBefore before = forms_before(all);
+    RowsWhole rows;
+    for (int r = 0; r < 4; ++r) rows.note(r, s.entry[r], s.total[r]);
     struct Shared {
         int row;
         unsigned id;
@@ -354,28 +416,27 @@ void bare_discards(const Hand& h, const Rules& rules, const FaceCounts& visible,
         left[r] = shapes::best_id(s.minus[d]);
         const Merge m(left);
         const int standard = m.with(r, left[r]);
-        const Levels l = minus(all, d);
-        const forms::Overlaps o = overlaps_after(l, rules, standard);
-        const Distance dist = distance_of(14, o);
-        c.distance = dist.minimum;
+        const After a = after_discard(all, rules, before, standard, d, h.count(d));
+        c.distance = a.least;
         const std::uint64_t exhausted = full & ~(std::uint64_t{1} << d);
-        c.useful = TileSet(useful_from(l, exhausted, 14, rules, o, dist, [&] {
+        std::uint64_t useful = other_raises(a, rules);
+        if (standard == 13 - a.least) {
             if (standard == 13) {
-                unsigned entry[4] = {s.entry[0], s.entry[1], s.entry[2], s.entry[3]};
-                int total[4] = {s.total[0], s.total[1], s.total[2], s.total[3]};
-                entry[r] = s.minus[d];
-                --total[r];
-                return standard_waits(entry, total);
+                useful |= waits_after(s, rows, d);
+            } else {
+                useful |= same_row_raises(s, m, d, standard, exhausted);
+                int i = 0;
+                while (i < memo_count && !(memo[i].row == r && memo[i].id == left[r])) ++i;
+                if (i == memo_count) {
+                    std::uint64_t others = 0;
+                    for (int t = 0; t < 4; ++t)
+                        if (t != r) others |= row_raises(s, m, t, standard, full);
+                    memo[memo_count++] = {r, left[r], others};
+                }
+                useful |= memo[i].raises;
             }
-            const std::uint64_t same = same_row_raises(s, m, d, standard, exhausted);
-            for (int i = 0; i < memo_count; ++i)
-                if (memo[i].row == r && memo[i].id == left[r]) return same | memo[i].raises;
-            std::uint64_t others = 0;
-            for (int t = 0; t < 4; ++t)
-                if (t != r) others |= row_raises(s, m, t, standard, full);
-            memo[memo_count++] = {r, left[r], others};
-            return same | others;
-        }));
+        }
+        c.useful = TileSet(useful & ~exhausted);
         c.unseen = unseen.of(c.useful.bits());
         if (c.distance == 0) c.waits = c.useful;
     }
