@@ -252,6 +252,7 @@ struct Merge {
         : id{ids[0], ids[1], ids[2], ids[3]},
           pair01(shapes::kSuitPairs[ids[0] * shapes::kNumberedBests + ids[1]]),
           pair23(shapes::kMixedPairIds[ids[2] * shapes::kHonourBests + ids[3]]) {}
+    int overlap() const { return shapes::kFourSetsOverlap[pair01 * shapes::kMixedPairs + pair23]; }
     int with(int t, unsigned b) const {
         unsigned low = pair01, high = pair23;
         switch (t) {
@@ -287,11 +288,19 @@ std::uint64_t same_row_raises(const BareRows& s, const Merge& m, int d, int stan
 }
 
 // The unseen copies of each face in three bit planes: a set's count is
-// three popcounts.
+// the planes' bits counted per byte, weighted and summed in one multiply
+// (no partial sum passes 4 * 34).
 struct UnseenPlanes {
     std::uint64_t bit[3] = {};
+    static std::uint64_t byte_counts(std::uint64_t v) {
+        v = v - (v >> 1 & 0x5555555555555555ull);
+        v = (v & 0x3333333333333333ull) + (v >> 2 & 0x3333333333333333ull);
+        return (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    }
     int of(std::uint64_t faces) const {
-        return popcount(faces & bit[0]) + 2 * popcount(faces & bit[1]) + 4 * popcount(faces & bit[2]);
+        const std::uint64_t sum =
+            byte_counts(faces & bit[0]) + (byte_counts(faces & bit[1]) << 1) + (byte_counts(faces & bit[2]) << 2);
+        return static_cast<int>(sum * 0x0101010101010101ull >> 56);
     }
 };
 UnseenPlanes unseen_planes(const Hand& h, const FaceCounts& visible) {
@@ -342,7 +351,9 @@ std::uint64_t waits_after(const BareRows& s, RowsWhole rows, int d) {
         const int rest = total[t] % 3;
         if (rest == 0) continue;
         const unsigned others = 0xFu & ~(1u << t);
-        if ((rows.whole & others) == others && popcount(rows.pair & others) == (rest == 1 ? 0 : 1))
+        const unsigned pairs = rows.pair & others;
+        const bool one_pair = pairs != 0 && (pairs & (pairs - 1)) == 0;
+        if ((rows.whole & others) == others && (rest == 1 ? pairs == 0 : one_pair))
             out |= std::uint64_t{shapes::waits(entry[t])} << (9 * t);
     }
     return out;
@@ -367,10 +378,15 @@ After after_discard(const Levels& all, const Rules& rules, const FormsBefore& b,
     a.orphans = rules.thirteen_orphans
                     ? b.orphans - (last && (forms::kOrphans & bit)) + ((a.l.at[1] & forms::kOrphans) != 0)
                     : kNone;
-    a.knitted = rules.knitted ? (last ? forms::knitted_overlap(a.l) : b.knitted) : kNone;
     a.all258 = dorvan ? kNone : std::min(b.two_five_eight - ((forms::kTwoFiveEight & bit) != 0), 14);
+    // The knitted hand loses at most its last copy's tile: counted only
+    // when the hand's own could reach the others' best (otherwise the
+    // hand's, below that best, stands in: neither the distance nor the
+    // raises read it).
+    const int others = std::max({standard, a.pairs, a.orphans, a.all258});
+    a.knitted = !rules.knitted ? kNone : last && b.knitted >= others ? forms::knitted_overlap(a.l) : b.knitted;
     // Thirteen tiles left: distance 13 - overlap, the largest overlap least.
-    const int most = std::max({standard, a.pairs, a.orphans, a.knitted, a.all258});
+    const int most = std::max(others, a.knitted);
     a.least = 13 - most;
     return a;
 }
@@ -415,7 +431,7 @@ void bare_discards(const Hand& h, const Rules& rules, const FaceCounts& visible,
         unsigned left[4] = {s.id[0], s.id[1], s.id[2], s.id[3]};
         left[r] = shapes::best_id(s.minus[d]);
         const Merge m(left);
-        const int standard = m.with(r, left[r]);
+        const int standard = m.overlap();
         const After a = after_discard(all, rules, before, standard, d, h.count(d));
         c.distance = a.least;
         const std::uint64_t exhausted = full & ~(std::uint64_t{1} << d);
