@@ -303,12 +303,20 @@ struct UnseenPlanes {
         return static_cast<int>(sum * 0x0101010101010101ull >> 56);
     }
 };
+// A hand without melds: its copies are its concealed counts.
 UnseenPlanes unseen_planes(const Hand& h, const FaceCounts& visible) {
-    UnseenPlanes p;
+    std::uint64_t b0 = 0, b1 = 0, b2 = 0;
     for (int f = 0; f < kFaces; ++f) {
-        const unsigned n = static_cast<unsigned>(unseen_of(h, f, visible));
-        for (int i = 0; i < 3; ++i) p.bit[i] |= std::uint64_t{n >> i & 1u} << f;
+        const int left = kMaxCopies - h.count(f) - visible[static_cast<std::size_t>(f)];
+        const std::uint64_t n = static_cast<std::uint64_t>(left < 0 ? 0 : left);
+        b0 |= (n & 1u) << f;
+        b1 |= (n >> 1 & 1u) << f;
+        b2 |= (n >> 2) << f;
     }
+    UnseenPlanes p;
+    p.bit[0] = b0;
+    p.bit[1] = b1;
+    p.bit[2] = b2;
     return p;
 }
 
