@@ -324,13 +324,28 @@ UnseenPlanes unseen_planes(const Hand& h, const FaceCounts& visible) {
 // moves one copy of its face down a level, so the knitted hand (distinct
 // faces) changes only with a face's last copy, thirteen orphans only by an
 // orphan, and all 2-5-8 loses the tile exactly when it is a 2, 5 or 8.
+// A form is asked at all only when its overlap with the fourteen tiles
+// reaches the standard one's less one: no overlap rises when a tile
+// leaves, and the standard one falls by at most one, so a form below that
+// never reaches the standard form after any discard.
 struct FormsBefore {
     int knitted;
     int orphans;         // distinct orphans held
     int two_five_eight;  // 2, 5 and 8 tiles held
+    bool pairs_in, orphans_in, knitted_in, all258_in;
 };
-FormsBefore forms_before(const Levels& l) {
-    return {forms::knitted_overlap(l), popcount(l.at[0] & forms::kOrphans), forms::all_258_overlap(l, kMaxTiles)};
+FormsBefore forms_before(const Levels& l, const Rules& rules, int standard) {
+    const bool dorvan = rules.set == RuleSet::dorvan;
+    FormsBefore b;
+    b.knitted = forms::knitted_overlap(l);
+    b.orphans = popcount(l.at[0] & forms::kOrphans);
+    b.two_five_eight = forms::all_258_overlap(l, kMaxTiles);
+    const int reach = standard - 1;
+    b.pairs_in = forms::seven_pairs_overlap(l, dorvan) >= reach;
+    b.orphans_in = rules.thirteen_orphans && b.orphans + ((l.at[1] & forms::kOrphans) != 0) >= reach;
+    b.knitted_in = rules.knitted && b.knitted >= reach;
+    b.all258_in = !dorvan && std::min(b.two_five_eight, 14) >= reach;
+    return b;
 }
 
 // The ready test of each row of the fourteen tiles, which a discard changes
@@ -382,17 +397,17 @@ After after_discard(const Levels& all, const Rules& rules, const FormsBefore& b,
     --a.l.size[copies - 1];
     const bool dorvan = rules.set == RuleSet::dorvan, last = copies == 1;
     a.standard = standard;
-    a.pairs = forms::seven_pairs_overlap(a.l, dorvan);
-    a.orphans = rules.thirteen_orphans
+    a.pairs = b.pairs_in ? forms::seven_pairs_overlap(a.l, dorvan) : kNone;
+    a.orphans = b.orphans_in
                     ? b.orphans - (last && (forms::kOrphans & bit)) + ((a.l.at[1] & forms::kOrphans) != 0)
                     : kNone;
-    a.all258 = dorvan ? kNone : std::min(b.two_five_eight - ((forms::kTwoFiveEight & bit) != 0), 14);
+    a.all258 = b.all258_in ? std::min(b.two_five_eight - ((forms::kTwoFiveEight & bit) != 0), 14) : kNone;
     // The knitted hand loses at most its last copy's tile: counted only
     // when the hand's own could reach the others' best (otherwise the
     // hand's, below that best, stands in: neither the distance nor the
     // raises read it).
     const int others = std::max({standard, a.pairs, a.orphans, a.all258});
-    a.knitted = !rules.knitted ? kNone : last && b.knitted >= others ? forms::knitted_overlap(a.l) : b.knitted;
+    a.knitted = !b.knitted_in ? kNone : last && b.knitted >= others ? forms::knitted_overlap(a.l) : b.knitted;
     // Thirteen tiles left: distance 13 - overlap, the largest overlap least.
     const int most = std::max(others, a.knitted);
     a.least = 13 - most;
@@ -423,7 +438,7 @@ void bare_discards(const Hand& h, const Rules& rules, const FaceCounts& visible,
     const UnseenPlanes unseen = unseen_planes(h, visible);
     const std::uint64_t full = h.exhausted().bits();
     const Levels all = forms::levels(h);
-    const FormsBefore before = forms_before(all);
+    const FormsBefore before = forms_before(all, rules, s.overlap);
     RowsWhole rows;
     for (int r = 0; r < 4; ++r) rows.note(r, s.entry[r], s.total[r]);
     struct Shared {
