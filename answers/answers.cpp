@@ -453,8 +453,8 @@ void bare_discards(const Hand& h, const Rules& rules, const FaceCounts& visible,
         const int r = row_of(d);
         unsigned left[4] = {s.id[0], s.id[1], s.id[2], s.id[3]};
         left[r] = shapes::best_id(s.minus[d]);
-        const Merge m(left);
-        const int standard = m.overlap();
+        // A complete hand keeps thirteen tiles after any discard: no merge.
+        const int standard = s.overlap == 14 ? 13 : Merge(left).overlap();
         const After a = after_discard(all, rules, before, standard, d, h.count(d));
         c.distance = a.least;
         const std::uint64_t exhausted = full & ~(std::uint64_t{1} << d);
@@ -463,6 +463,7 @@ void bare_discards(const Hand& h, const Rules& rules, const FaceCounts& visible,
             if (standard == 13) {
                 useful |= waits_after(s, rows, d);
             } else {
+                const Merge m(left);
                 useful |= same_row_raises(s, m, d, standard, exhausted);
                 int i = 0;
                 while (i < memo_count && !(memo[i].row == r && memo[i].id == left[r])) ++i;
