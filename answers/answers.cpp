@@ -220,7 +220,7 @@ struct BareRows {
     int total[4];
     int overlap;              // of the fourteen tiles
     unsigned plus[kFaces];    // best id with the face drawn (a face held four times: the row's own)
-    unsigned minus[kFaces];   // entry with the face let go (a face not held: the row's own)
+    unsigned minus[kFaces];   // entry with the face let go (faces held only)
 };
 
 void read_rows(const Hand& h, BareRows& s) {
@@ -228,13 +228,14 @@ void read_rows(const Hand& h, BareRows& s) {
         s.key[r] = h.row_key(r);
         s.total[r] = h.row_total(r);
     }
-    const std::uint64_t full = h.exhausted().bits(), held = h.at_least(1).bits();
-    for (int f = 0; f < kFaces; ++f) {
-        const int r = row_of(f);
-        const std::uint32_t key = s.key[r], step = kPow5[value_of(f)];
-        s.plus[f] = shapes::row(r, full >> f & 1u ? key : key + step);
-        s.minus[f] = shapes::row(r, held >> f & 1u ? key - step : key);
+    const std::uint64_t full = h.exhausted().bits();
+    for (int r = 0; r < 4; ++r) {
+        const std::uint32_t key = s.key[r];
+        const int first = 9 * r, count = r == 3 ? 7 : 9;
+        for (int v = 0; v < count; ++v)
+            s.plus[first + v] = shapes::row(r, full >> (first + v) & 1u ? key : key + kPow5[v]);
     }
+    for (int f : h.at_least(1)) s.minus[f] = shapes::row(row_of(f), s.key[row_of(f)] - kPow5[value_of(f)]);
     for (int r = 0; r < 4; ++r) {
         s.entry[r] = shapes::row(r, s.key[r]);
         s.id[r] = shapes::best_id(s.entry[r]);
