@@ -351,13 +351,17 @@ FormsBefore forms_before(const Levels& l, const Rules& rules, int standard) {
 
 // The ready test of each row of the fourteen tiles, which a discard changes
 // in its own row only: whole for its total, and holding the pair.
+// Per row total (at most 14): its rest mod 3, and the entry of its best
+// vector a whole row of that total fills (k sets, a pair when the rest is 2).
+constexpr std::uint8_t kRest[15] = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2};
+constexpr std::uint8_t kWholeEntry[15] = {0, 0, 1, 2, 2, 3, 4, 4, 5, 6, 6, 7, 8, 8, 9};
 struct RowsWhole {
     unsigned whole = 0, pair = 0;
     void note(int r, unsigned entry, int total) {
-        const unsigned bit = 1u << r;
-        const bool w = total % 3 != 1 && shapes::best(r, entry)[2 * (total / 3) + (total % 3 == 2)] == total;
+        const unsigned bit = 1u << r, rest = kRest[total];
+        const bool w = (rest != 1) & (shapes::best(r, entry)[kWholeEntry[total]] == total);
         whole = (whole & ~bit) | (w ? bit : 0);
-        pair = (pair & ~bit) | (total % 3 == 2 ? bit : 0);
+        pair = (pair & ~bit) | (rest == 2 ? bit : 0);
     }
 };
 
@@ -370,15 +374,16 @@ std::uint64_t waits_after(const BareRows& s, RowsWhole rows, int d) {
     entry[r] = s.minus[d];
     --total[r];
     rows.note(r, entry[r], total[r]);
+    // Row t takes the wait when every other row is whole and the pairs
+    // elsewhere number its rest less one (rest 0: no wait joins it).
+    constexpr std::uint64_t kBits = 0x4332322132212110ull;  // set bits of 0-15, a nibble each
     std::uint64_t out = 0;
     for (int t = 0; t < 4; ++t) {
-        const int rest = total[t] % 3;
-        if (rest == 0) continue;
+        const int rest = kRest[total[t]];
         const unsigned others = 0xFu & ~(1u << t);
-        const unsigned pairs = rows.pair & others;
-        const bool one_pair = pairs != 0 && (pairs & (pairs - 1)) == 0;
-        if ((rows.whole & others) == others && (rest == 1 ? pairs == 0 : one_pair))
-            out |= std::uint64_t{shapes::waits(entry[t])} << (9 * t);
+        const int pairs = static_cast<int>(kBits >> (4 * (rows.pair & others)) & 0xF);
+        const bool takes = (rest != 0) & ((rows.whole & others) == others) & (pairs == rest - 1);
+        out |= std::uint64_t{shapes::waits(entry[t]) * takes} << (9 * t);
     }
     return out;
 }
