@@ -219,7 +219,8 @@ struct BareRows {
     unsigned id[4];
     int total[4];
     int overlap;              // of the fourteen tiles
-    unsigned plus[kFaces];    // best id with the face drawn (a face held four times: the row's own)
+    unsigned plus[kFaces];    // best id with the face drawn (a face held four times: the row's own; none
+                              // read for a complete hand)
     unsigned minus[kFaces];   // entry with the face let go (faces held only)
 };
 
@@ -228,20 +229,22 @@ void read_rows(const Hand& h, BareRows& s) {
         s.key[r] = h.row_key(r);
         s.total[r] = h.row_total(r);
     }
+    for (int r = 0; r < 4; ++r) {
+        s.entry[r] = shapes::row(r, s.key[r]);
+        s.id[r] = shapes::best_id(s.entry[r]);
+    }
+    for (int f : h.at_least(1)) s.minus[f] = shapes::row(row_of(f), s.key[row_of(f)] - kPow5[value_of(f)]);
+    s.overlap = shapes::four_sets_overlap(s.id[0], s.id[1], s.id[2], s.id[3]);
+    // The draws are merged only for a discard short of ready, which a
+    // complete hand has none of.
+    if (s.overlap == 14) return;
     const std::uint64_t full = h.exhausted().bits();
     for (int r = 0; r < 4; ++r) {
         const std::uint32_t key = s.key[r];
         const int first = 9 * r, count = r == 3 ? 7 : 9;
         for (int v = 0; v < count; ++v)
-            s.plus[first + v] = shapes::row(r, full >> (first + v) & 1u ? key : key + kPow5[v]);
+            s.plus[first + v] = shapes::best_id(shapes::row(r, full >> (first + v) & 1u ? key : key + kPow5[v]));
     }
-    for (int f : h.at_least(1)) s.minus[f] = shapes::row(row_of(f), s.key[row_of(f)] - kPow5[value_of(f)]);
-    for (int r = 0; r < 4; ++r) {
-        s.entry[r] = shapes::row(r, s.key[r]);
-        s.id[r] = shapes::best_id(s.entry[r]);
-    }
-    for (unsigned& p : s.plus) p = shapes::best_id(p);
-    s.overlap = shapes::four_sets_overlap(s.id[0], s.id[1], s.id[2], s.id[3]);
 }
 
 // The standard overlap with row t's best id replaced, the others' as given:
