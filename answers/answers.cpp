@@ -307,20 +307,39 @@ struct UnseenPlanes {
         return static_cast<int>(sum * 0x0101010101010101ull >> 56);
     }
 };
-// A hand without melds: its copies are its concealed counts.
+// Bit k of each of eight bytes, as eight bits.
+std::uint64_t byte_bits(std::uint64_t bytes, int k) {
+    return ((bytes >> k) & 0x0101010101010101ull) * 0x0102040810204080ull >> 56;
+}
+
+// The planes bit-sliced, all faces at once: 4 less the copies held (no
+// melds: the concealed counts, from the levels) less those seen, at least
+// 0. Only the seen counts are read face by face, eight to a word.
 UnseenPlanes unseen_planes(const Hand& h, const FaceCounts& visible) {
-    std::uint64_t b0 = 0, b1 = 0, b2 = 0;
-    for (int f = 0; f < kFaces; ++f) {
-        const int left = kMaxCopies - h.count(f) - visible[static_cast<std::size_t>(f)];
-        const std::uint64_t n = static_cast<std::uint64_t>(left < 0 ? 0 : left);
-        b0 |= (n & 1u) << f;
-        b1 |= (n >> 1 & 1u) << f;
-        b2 |= (n >> 2) << f;
+    std::uint64_t seen0 = 0, seen1 = 0, seen_all = 0;  // seen: bit 0, bit 1, four or more
+    for (int j = 0; j * 8 < kFaces; ++j) {
+        const int n = std::min(8, kFaces - 8 * j);
+        std::uint64_t bytes = 0;
+        for (int i = 0; i < n; ++i) bytes |= std::uint64_t{visible[static_cast<std::size_t>(8 * j + i)]} << (8 * i);
+        const std::uint64_t high = bytes & 0xFCFCFCFCFCFCFCFCull;  // nonzero from 4 up
+        const std::uint64_t many = (((high & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | high) >> 7;
+        seen0 |= byte_bits(bytes, 0) << (8 * j);
+        seen1 |= byte_bits(bytes, 1) << (8 * j);
+        seen_all |= byte_bits(many, 0) << (8 * j);
     }
+    const std::uint64_t at0 = h.at_least(1).bits(), at1 = h.at_least(2).bits();
+    const std::uint64_t at2 = h.at_least(3).bits(), at3 = h.at_least(4).bits();
+    // Left after the copies held: 4 - count, bit by bit.
+    const std::uint64_t t0 = (at0 & ~at1) | (at2 & ~at3), t1 = at0 & ~at2, t2 = ~at0;
+    // Less seen0 + 2 seen1, the borrow carried; a borrow out of bit 2 or
+    // four seen leaves none.
+    const std::uint64_t b0 = ~t0 & seen0;
+    const std::uint64_t b1 = (~t1 & (seen1 | b0)) | (seen1 & b0);
+    const std::uint64_t none = (~t2 & b1) | seen_all;
     UnseenPlanes p;
-    p.bit[0] = b0;
-    p.bit[1] = b1;
-    p.bit[2] = b2;
+    p.bit[0] = (t0 ^ seen0) & ~none & TileSet::kAll;
+    p.bit[1] = (t1 ^ seen1 ^ b0) & ~none & TileSet::kAll;
+    p.bit[2] = (t2 ^ b1) & ~none & TileSet::kAll;
     return p;
 }
 

@@ -71,6 +71,23 @@ TEST(discard_choices, count_the_discard_as_seen) {
     }
 }
 
+// Any count seen elsewhere, past four copies too, leaves each useful draw
+// 4 less its copies less those seen, never fewer than none: the counts are
+// taken per face, whatever the other faces' counts.
+TEST(discard_choices, count_unseen_copies_whatever_is_seen) {
+    const Hand h = hand("1123456789m1144z");
+    const std::uint8_t seen[] = {0, 1, 2, 3, 4, 5, 128, 255};
+    for (int shift = 0; shift < 8; ++shift) {
+        FaceCounts visible{};
+        for (std::size_t f = 0; f < visible.size(); ++f) visible[f] = seen[(f + static_cast<std::size_t>(shift)) % 8];
+        for (const DiscardChoice& c : discard_choices(h, Rules::standard(), visible)) {
+            int unseen = 0;
+            for (int f : c.useful) unseen += std::max(0, 4 - h.count(f) - visible[static_cast<std::size_t>(f)]);
+            EXPECT_EQ(c.unseen, unseen) << "shift " << shift << " - " << c.face;
+        }
+    }
+}
+
 // On seeded 14-tile hands each choice is what the hand after the discard
 // answers by itself, and the best discard keeps the hand's own distance.
 TEST(discard_choices, agree_with_the_answers_of_the_hand_left) {
