@@ -257,25 +257,39 @@ struct Merge {
           pair01(shapes::kSuitPairs[ids[0] * shapes::kNumberedBests + ids[1]]),
           pair23(shapes::kMixedPairIds[ids[2] * shapes::kHonourBests + ids[3]]) {}
     int overlap() const { return shapes::kFourSetsOverlap[pair01 * shapes::kMixedPairs + pair23]; }
-    int with(int t, unsigned b) const {
+    template <int t>
+    int with(unsigned b) const {
         unsigned low = pair01, high = pair23;
-        switch (t) {
-            case 0: low = shapes::kSuitPairs[b * shapes::kNumberedBests + id[1]]; break;
-            case 1: low = shapes::kSuitPairs[id[0] * shapes::kNumberedBests + b]; break;
-            case 2: high = shapes::kMixedPairIds[b * shapes::kHonourBests + id[3]]; break;
-            default: high = shapes::kMixedPairIds[id[2] * shapes::kHonourBests + b]; break;
-        }
+        if (t == 0) low = shapes::kSuitPairs[b * shapes::kNumberedBests + id[1]];
+        if (t == 1) low = shapes::kSuitPairs[id[0] * shapes::kNumberedBests + b];
+        if (t == 2) high = shapes::kMixedPairIds[b * shapes::kHonourBests + id[3]];
+        if (t == 3) high = shapes::kMixedPairIds[id[2] * shapes::kHonourBests + b];
         return shapes::kFourSetsOverlap[low * shapes::kMixedPairs + high];
     }
 };
 
+// Of the row ids after each draw into row t, bit v for those that raise the
+// overlap above `standard`: the row fixed per loop, so that each merge is
+// two look-ups and no branch.
+template <int t>
+std::uint64_t merged_raises(const Merge& m, const unsigned* ids, int standard) {
+    std::uint64_t out = 0;
+    for (int v = 0; v < (t == 3 ? 7 : 9); ++v) out |= std::uint64_t{m.with<t>(ids[v]) > standard} << v;
+    return out;
+}
+std::uint64_t merged_raises(int t, const Merge& m, const unsigned* ids, int standard) {
+    switch (t) {
+        case 0: return merged_raises<0>(m, ids, standard);
+        case 1: return merged_raises<1>(m, ids, standard);
+        case 2: return merged_raises<2>(m, ids, standard);
+        default: return merged_raises<3>(m, ids, standard);
+    }
+}
+
 // The draws into row t that raise the overlap above `standard`, faces held
 // four times left out after: no branch on what the tables answer.
 std::uint64_t row_raises(const BareRows& s, const Merge& m, int t, int standard, std::uint64_t exhausted) {
-    std::uint64_t out = 0;
-    const int first = 9 * t, count = t == 3 ? 7 : 9;
-    for (int f = first; f < first + count; ++f) out |= std::uint64_t{m.with(t, s.plus[f]) > standard} << f;
-    return out & ~exhausted;
+    return merged_raises(t, m, s.plus + 9 * t, standard) << (9 * t) & ~exhausted;
 }
 
 // The draws into the discarded row: the row with d let go and each draw is
@@ -286,9 +300,7 @@ std::uint64_t same_row_raises(const BareRows& s, const Merge& m, int d, int stan
     unsigned ids[9];
     for (int v = 0; v < count; ++v)
         ids[v] = shapes::best_id(shapes::row(r, key + (exhausted >> (first + v) & 1u ? 0 : kPow5[v])));
-    std::uint64_t out = 0;
-    for (int v = 0; v < count; ++v) out |= std::uint64_t{m.with(r, ids[v]) > standard} << (first + v);
-    return out & ~exhausted;
+    return merged_raises(r, m, ids, standard) << first & ~exhausted;
 }
 
 // The unseen copies of each face in three bit planes: a set's count is
