@@ -219,8 +219,8 @@ struct BareRows {
     unsigned id[4];
     int total[4];
     int overlap;              // of the fourteen tiles
-    unsigned plus[kFaces];    // best id with the face drawn (a face held four times: the row's own; none
-                              // read for a complete hand)
+    unsigned plus[kFaces];    // best id with the face drawn (a face held four times: the row's own;
+                              // left unread for a complete hand, which merges no draw)
     unsigned minus[kFaces];   // entry with the face let go (faces held only)
 };
 
@@ -260,10 +260,10 @@ struct Merge {
     template <int t>
     int with(unsigned b) const {
         unsigned low = pair01, high = pair23;
-        if (t == 0) low = shapes::kSuitPairs[b * shapes::kNumberedBests + id[1]];
-        if (t == 1) low = shapes::kSuitPairs[id[0] * shapes::kNumberedBests + b];
-        if (t == 2) high = shapes::kMixedPairIds[b * shapes::kHonourBests + id[3]];
-        if (t == 3) high = shapes::kMixedPairIds[id[2] * shapes::kHonourBests + b];
+        if constexpr (t == 0) low = shapes::kSuitPairs[b * shapes::kNumberedBests + id[1]];
+        if constexpr (t == 1) low = shapes::kSuitPairs[id[0] * shapes::kNumberedBests + b];
+        if constexpr (t == 2) high = shapes::kMixedPairIds[b * shapes::kHonourBests + id[3]];
+        if constexpr (t == 3) high = shapes::kMixedPairIds[id[2] * shapes::kHonourBests + b];
         return shapes::kFourSetsOverlap[low * shapes::kMixedPairs + high];
     }
 };
@@ -383,12 +383,13 @@ FormsBefore forms_before(const Levels& l, const Rules& rules, int standard) {
     return b;
 }
 
-// The ready test of each row of the fourteen tiles, which a discard changes
-// in its own row only: whole for its total, and holding the pair.
 // Per row total (at most 14): its rest mod 3, and the entry of its best
 // vector a whole row of that total fills (k sets, a pair when the rest is 2).
 constexpr std::uint8_t kRest[15] = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2};
 constexpr std::uint8_t kWholeEntry[15] = {0, 0, 1, 2, 2, 3, 4, 4, 5, 6, 6, 7, 8, 8, 9};
+
+// The ready test of each row of the fourteen tiles, which a discard changes
+// in its own row only: whole for its total, and holding the pair.
 struct RowsWhole {
     unsigned whole = 0, pair = 0;
     void note(int r, unsigned entry, int total) {
@@ -422,8 +423,8 @@ std::uint64_t waits_after(const BareRows& s, RowsWhole rows, int d) {
     return out;
 }
 
-// One discard's overlaps and distances, as plain ints: the least distance
-// and, per form, whether it is at that distance.
+// One discard's levels and overlaps (kNone for a form not asked), and the
+// least distance, as plain ints.
 struct After {
     Levels l;
     int standard, pairs, orphans, knitted, all258;
