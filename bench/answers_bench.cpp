@@ -16,9 +16,10 @@ namespace bench {
 namespace {
 
 constexpr int kPool = 1024;
-// Hands with melds walk their melded rows, and each thread remembers the
-// rows it walked: their pool is larger than that memory, so that a hand's
-// rows are walked afresh each time round as in play they mostly are.
+// Answers on hands with melds walk the melded rows, and each thread
+// remembers the rows it walked: those answers draw from a pool larger than
+// that memory, so that a hand's rows are walked afresh each time round.
+// The waits never walk and keep the common pool.
 constexpr int kMeldedPool = 16384;
 
 struct Pool {
@@ -51,9 +52,9 @@ tilpet::Hand melded_hand(const Deal& d, int melds, bool with_new, std::uint64_t 
     return h;
 }
 
-Pool pool(Kind kind, std::uint64_t seed, bool with_new, int melds = 0) {
+Pool pool(Kind kind, std::uint64_t seed, bool with_new, int melds, int size) {
     Pool p;
-    p.deals = deal(kind, melds > 0 ? kMeldedPool : kPool, seed);
+    p.deals = deal(kind, size, seed);
     for (const Deal& d : p.deals) {
         tilpet::Hand h;
         if (melds > 0) {
@@ -80,13 +81,13 @@ constexpr Set kThirteen[] = {{"biased", Kind::biased13, 0xB1A5ED13}, {"random", 
 // Each answer on the hands as dealt and with one and two melds shown
 // ("shanten/biased/melds:1").
 template <class Call>
-void add(const char* op, const Set (&sets)[2], bool with_new, Call call, int max_melds = 2) {
+void add(const char* op, const Set (&sets)[2], bool with_new, Call call, int max_melds = 2, bool walks = true) {
     for (int melds = 0; melds <= max_melds; ++melds)
         for (const Set& set : sets) {
             std::string name = std::string("answers/") + op + "/" + set.name;
             if (melds > 0) name += "/melds:" + std::to_string(melds);
-            benchmark::RegisterBenchmark(name.c_str(), [set, with_new, call, melds](benchmark::State& state) {
-                Pool p = pool(set.kind, set.seed, with_new, melds);
+            benchmark::RegisterBenchmark(name.c_str(), [set, with_new, call, melds, walks](benchmark::State& state) {
+                Pool p = pool(set.kind, set.seed, with_new, melds, melds > 0 && walks ? kMeldedPool : kPool);
                 const tilpet::Rules rules = tilpet::Rules::standard();
                 std::size_t i = 0;
                 for (auto _ : state) {
@@ -109,7 +110,7 @@ void register_answer_benchmarks() {
     });
     add("waits", kThirteen, false, [](Pool& p, std::size_t k, const tilpet::Rules& r) {
         return tilpet::waits(p.hands[k], r).bits();
-    });
+    }, 2, false);
     add("useful_tiles", kThirteen, false, [](Pool& p, std::size_t k, const tilpet::Rules& r) {
         return tilpet::useful_tiles(p.hands[k], r, tilpet::FaceCounts{}).total;
     });

@@ -71,6 +71,18 @@ awk -F, '
       ratio("GetHuTypeDorvan / CheckCardGroup, " set, "GetHuTypeDorvan/" set, "CheckCardGroup/" set)
       ratio("IsCanGang (four arguments) / EatCardType, " set, "IsCanGang/" set, "EatCardType/" set)
     }
+    # The complete answers against one CheckCardGroup of the same hands, as
+    # dealt and with one or two melds shown.
+    split("shanten waits useful_tiles discard_choices", answers, " ")
+    for (a = 1; a <= 4; a++)
+      for (s = 1; s <= 2; s++) {
+        set = s == 1 ? "random" : "biased"
+        unit = "answers/CheckCardGroup/" set
+        ratio("answers: " answers[a] " / CheckCardGroup, " set, "answers/" answers[a] "/" set, unit)
+        for (k = 1; k <= 2; k++)
+          ratio("answers: " answers[a] " with " k " meld" (k > 1 ? "s" : "") " / CheckCardGroup, " set,
+                "answers/" answers[a] "/" set "/melds:" k, unit)
+      }
     ratio("CheckCardGroup, biased / random", "CheckCardGroup/biased", "CheckCardGroup/random")
     ratio("IsNormalHu, biased / random", "IsNormalHu/biased", "IsNormalHu/random")
     for (i = 1; i <= n; i++) {
