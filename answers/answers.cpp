@@ -523,6 +523,101 @@ void bare_discards(const Hand& h, const Rules& rules, const FaceCounts& visible,
     }
 }
 
+// The distances after each discard of a hand without melds: only the
+// discarded row's half of the merge is looked up again, and the other
+// forms follow from the hand's own (see forms_before); seven pairs in the
+// standard set depends on the discard only through its count.
+void bare_distances(const Hand& h, const Rules& rules, DiscardDistances& out) {
+    unsigned ids[4];
+    std::uint32_t keys[4];
+    for (int r = 0; r < 4; ++r) {
+        keys[r] = h.row_key(r);
+        ids[r] = shapes::best_id(shapes::row(r, keys[r]));
+    }
+    unsigned minus[kFaces];
+    for (int f : h.at_least(1)) minus[f] = shapes::best_id(shapes::row(row_of(f), keys[row_of(f)] - kPow5[value_of(f)]));
+    const Merge hand(ids);
+    const Levels all = forms::levels(h);
+    const FormsBefore before = forms_before(all, rules, hand.overlap());
+    const bool dorvan = rules.set == RuleSet::dorvan;
+    int pairs_by_count[5] = {kNone, kNone, kNone, kNone, kNone};
+    if (before.pairs_in && !dorvan)
+        for (int n = 1; n <= 4; ++n) {
+            Levels l = all;
+            --l.size[n - 1];
+            pairs_by_count[n] = forms::seven_pairs_overlap(l, false);
+        }
+    for (int d : h.at_least(1)) {
+        int most;
+        switch (row_of(d)) {
+            case 0: most = hand.with<0>(minus[d]); break;
+            case 1: most = hand.with<1>(minus[d]); break;
+            case 2: most = hand.with<2>(minus[d]); break;
+            default: most = hand.with<3>(minus[d]); break;
+        }
+        const int copies = h.count(d);
+        const std::uint64_t bit = std::uint64_t{1} << d;
+        if (before.pairs_in) {
+            if (!dorvan) {
+                most = std::max(most, pairs_by_count[copies]);
+            } else {
+                Levels l = all;
+                l.at[copies - 1] &= ~bit;
+                --l.size[copies - 1];
+                most = std::max(most, forms::seven_pairs_overlap(l, true));
+            }
+        }
+        if (before.orphans_in) {
+            const std::uint64_t pairs = copies == 2 ? all.at[1] & ~bit : all.at[1];
+            most = std::max(most, before.orphans - (copies == 1 && (forms::kOrphans & bit)) + ((pairs & forms::kOrphans) != 0));
+        }
+        if (before.all258_in) most = std::max(most, std::min(before.two_five_eight - ((forms::kTwoFiveEight & bit) != 0), 14));
+        // The knitted hand reads distinct faces: only a last copy changes it.
+        if (before.knitted_in && before.knitted > most) {
+            if (copies == 1) {
+                Levels l = all;
+                l.at[0] &= ~bit;
+                most = std::max(most, forms::knitted_overlap(l));
+            } else {
+                most = before.knitted;
+            }
+        }
+        out.after[static_cast<std::size_t>(d)] = static_cast<std::int8_t>(13 - most);
+        out.least = std::min(out.least, 13 - most);
+    }
+}
+
+// With melds: the rows' vectors once and the other three merged for each,
+// then per discard only its own row again; all 2-5-8 is the one other form.
+void melded_distances(const Hand& h, const Rules& rules, DiscardDistances& out) {
+    forms::RowCache cache;
+    std::uint32_t keys[4];
+    forms::RowBest rows[4];
+    for (int r = 0; r < 4; ++r) {
+        keys[r] = h.row_key(r);
+        rows[r] = forms::row_best(h, r, keys[r], &cache);
+    }
+    const forms::RowBest low = forms::merged(rows[0], rows[1]), high = forms::merged(rows[2], rows[3]);
+    const forms::RowBest others[4] = {forms::merged(rows[1], high), forms::merged(rows[0], high),
+                                      forms::merged(low, rows[3]), forms::merged(low, rows[2])};
+    const int sets = 4 - h.melds(), target = target_size(h);
+    const bool all258 = forms::admitted(h, rules, Form::all_258);
+    const Levels all = forms::levels(h);
+    for (int d : h.at_least(1)) {
+        const int r = row_of(d);
+        const forms::RowBest row = forms::row_best(h, r, keys[r] - kPow5[value_of(d)], &cache);
+        int overlap = forms::combine_with(row, others[r], sets);
+        if (all258) {
+            Levels l = all;  // one copy of d fewer
+            l.at[h.count(d) - 1] &= ~(std::uint64_t{1} << d);
+            overlap = std::max(overlap, forms::all_258_overlap(l, target));
+        }
+        const int least = target - 1 - overlap;
+        out.after[static_cast<std::size_t>(d)] = static_cast<std::int8_t>(least);
+        out.least = std::min(out.least, least);
+    }
+}
+
 }  // namespace
 
 TileSet waits(const Hand& h, const Rules& rules) noexcept {
@@ -592,6 +687,14 @@ DiscardChoices discard_choices(const Hand& h, const Rules& rules, const FaceCoun
         for (int u : c.useful) c.unseen += unseen_of(h, u, visible);
         if (c.distance == 0) c.waits = TileSet(waits_of(left, rules));
     }
+    return out;
+}
+
+DiscardDistances discard_distances(const Hand& h, const Rules& rules) noexcept {
+    DiscardDistances out;
+    if (!discarding_size(h)) return out;
+    if (h.melds() == 0) bare_distances(h, rules, out);
+    else melded_distances(h, rules, out);
     return out;
 }
 

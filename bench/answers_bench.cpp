@@ -117,6 +117,9 @@ void register_answer_benchmarks() {
     add("discard_choices", kFourteen, true, [](Pool& p, std::size_t k, const tilpet::Rules& r) {
         return tilpet::discard_choices(p.hands[k], r, tilpet::FaceCounts{}).choice[0].unseen;
     });
+    add("discard_distances", kFourteen, true, [](Pool& p, std::size_t k, const tilpet::Rules& r) {
+        return tilpet::discard_distances(p.hands[k], r).least;
+    });
 }
 
 }  // namespace bench

@@ -69,6 +69,8 @@ void check_waiting(const Hand& h, const Rules& rules, const FaceCounts& visible,
 void check_discarding(const Hand& h, const Rules& rules, const FaceCounts& visible, int distance) {
     check(classify(h, rules).complete == (distance == -1), "distance -1 is a complete hand");
     const DiscardChoices c = discard_choices(h, rules, visible);
+    const DiscardDistances alone = discard_distances(h, rules);
+    check(alone.least == std::max(distance, 0), "the best discard's distance alone");
     int distinct = 0, best = Distance::kUnreachable, last = -1;
     for (int f = 0; f < kFaces; ++f) distinct += h.count(f) > 0;
     check(c.count == distinct, "one choice per face held");
@@ -78,6 +80,7 @@ void check_discarding(const Hand& h, const Rules& rules, const FaceCounts& visib
         Hand left = h;
         check(left.remove(d.face), "a choice discards a face held");
         check(d.distance == shanten(left, rules).minimum, "a choice's distance is the hand left's");
+        check(alone.after[static_cast<std::size_t>(d.face)] == d.distance, "the distances alone are the choices'");
         const Useful u = useful_tiles(left, rules, visible);
         check(d.useful == u.tiles, "a choice's useful draws are the hand left's");
         int total = 0;
@@ -122,7 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_discarding(h, rules, visible, distance);
     } else {
         check(distance == Distance::kUnreachable && waits(h, rules).empty(), "no answer for a hand of the wrong size");
-        check(useful_tiles(h, rules, visible).tiles.empty() && discard_choices(h, rules, visible).count == 0,
+        check(useful_tiles(h, rules, visible).tiles.empty() && discard_choices(h, rules, visible).count == 0 &&
+                  discard_distances(h, rules).least == Distance::kUnreachable,
               "no draws or discards for a hand of the wrong size");
     }
     return 0;

@@ -128,27 +128,27 @@ Action EfficiencyChooser::choose(const Observation& obs, const Action* legal, in
 
 // The lowest distance first; then the most unseen useful draws; then the
 // most isolated tile. This is what discard_choices answers for every
-// discard, asked in two rounds so that the useful draws are counted only
-// for the discards at the lowest distance. A hand chasing one suit lets go
-// of its other tiles first.
+// discard, asked in two rounds (discard_distances, then useful_tiles) so
+// that the useful draws are counted only for the discards at the lowest
+// distance. A hand chasing one suit lets go of its other tiles first.
 EfficiencyChooser::Discard EfficiencyChooser::best_discard(const Observation& obs, const Hand& hand, int flush,
                                                            const Action* legal, int count) {
     struct Option {
         const Action* action;
-        Hand left;
         int distance;
         bool off_suit;
     };
     Option options[kMaxActions];
     int n = 0;
     bool any_off_suit = false;
+    const DiscardDistances after = discard_distances(hand, m_rules);
     for (int i = 0; i < count; ++i) {
         if (legal[i].kind != ActionKind::Discard) continue;
+        const int face = face_of(legal[i].tile);
+        if (face < 0 || hand.count(face) == 0) continue;
         Option& o = options[n];
         o.action = &legal[i];
-        o.left = hand;
-        if (!o.left.remove(face_of(legal[i].tile))) continue;
-        o.distance = shanten(o.left, m_rules).minimum;
+        o.distance = after.after[static_cast<std::size_t>(face)];
         o.off_suit = flush >= 0 && legal[i].tile.color != flush;
         any_off_suit = any_off_suit || o.off_suit;
         ++n;
@@ -171,8 +171,10 @@ EfficiencyChooser::Discard EfficiencyChooser::best_discard(const Observation& ob
         if (tied > 1) {
             FaceCounts seen = m_visible;
             const int face = face_of(o.action->tile);
-            if (face >= 0) seen[static_cast<std::size_t>(face)]++;
-            unseen = useful_tiles(o.left, m_rules, seen).total;
+            seen[static_cast<std::size_t>(face)]++;
+            Hand left = hand;
+            left.remove(face);
+            unseen = useful_tiles(left, m_rules, seen).total;
         }
         const int iso = isolation(hand, face_of(o.action->tile));
         if (unseen > best.unseen || (unseen == best.unseen && iso > best_isolation)) {

@@ -236,6 +236,19 @@ void bind_answers(py::module_& m) {
         "Every distinct discard of the hand and its drawn tile (or of a hand of 14 - 3 x melds "
         "tiles, as after a claim), in face order.");
     m.def(
+        "discard_distances",
+        [](py::handle hand, py::handle drawn, py::handle rules) {
+            const tilpet::Hand h = answer_hand(hand_argument(hand), optional_tile(drawn));
+            need_concealed(h, {1}, "discard_distances");
+            const tilpet::DiscardDistances after = tilpet::discard_distances(h, rules_argument(rules));
+            py::dict out;
+            for (int f : h.at_least(1)) out[py::cast(tile_of(f))] = after.after[static_cast<std::size_t>(f)];
+            return out;
+        },
+        py::arg("hand"), py::arg("drawn") = py::none(), py::arg("rules") = "standard",
+        "The distance after each distinct discard, by tile, in face order: discard_choices' distances "
+        "alone, for a first pass.");
+    m.def(
         "classify",
         [](py::handle hand, py::handle drawn, py::handle rules) {
             const tilpet::Hand h = answer_hand(hand_argument(hand), optional_tile(drawn));

@@ -73,8 +73,8 @@ awk -F, '
     }
     # The complete answers against one CheckCardGroup of the same hands, as
     # dealt and with one or two melds shown.
-    split("shanten waits useful_tiles discard_choices", answers, " ")
-    for (a = 1; a <= 4; a++)
+    split("shanten waits useful_tiles discard_choices discard_distances", answers, " ")
+    for (a = 1; a <= 5; a++)
       for (s = 1; s <= 2; s++) {
         set = s == 1 ? "random" : "biased"
         unit = "answers/CheckCardGroup/" set

@@ -276,6 +276,18 @@ struct DiscardChoices {
 TILPET_ANSWERS_API DiscardChoices discard_choices(const Hand& hand, const Rules& rules,
                                                   const FaceCounts& visible) noexcept;
 
+// The distance after each distinct discard, alone: what discard_choices
+// answers as `distance`, without the useful draws, for a first pass that
+// weighs the draws only of the discards it keeps. kUnreachable for a face
+// not held, and everywhere for a hand of any count but 14 - 3m.
+struct DiscardDistances {
+    std::array<std::int8_t, kFaces> after;  // by face discarded
+    int least = Distance::kUnreachable;     // the best discard's
+
+    DiscardDistances() noexcept { after.fill(Distance::kUnreachable); }
+};
+TILPET_ANSWERS_API DiscardDistances discard_distances(const Hand& hand, const Rules& rules) noexcept;
+
 // The kinds of a complete hand: each bit one of the rule object's own checks
 // on the hand, those its rule set asks (one suit only counts beside four
 // sets and a pair or seven pairs, as the list forms count it, with the

@@ -358,6 +358,7 @@ TEST(no_allocation, complete_answers) {
             const long drawn = allocations_in([&] {
                 sink += tilpet::shanten(fourteen, rules).minimum;
                 sink += tilpet::discard_choices(fourteen, rules, seen).count;
+                sink += tilpet::discard_distances(fourteen, rules).least;
                 sink += tilpet::classify(fourteen, rules).kinds;
             });
             EXPECT_EQ(drawn, 0) << c.concealed;

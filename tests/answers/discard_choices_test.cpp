@@ -89,7 +89,8 @@ TEST(discard_choices, count_unseen_copies_whatever_is_seen) {
 }
 
 // On seeded 14-tile hands each choice is what the hand after the discard
-// answers by itself, and the best discard keeps the hand's own distance.
+// answers by itself, the distances alone are the choices', and the best
+// discard keeps the hand's own distance.
 TEST(discard_choices, agree_with_the_answers_of_the_hand_left) {
     const int hands = engine_test::kFull ? 20000 : 300;
     Rng rng(0xD15CA2D5);
@@ -100,8 +101,14 @@ TEST(discard_choices, agree_with_the_answers_of_the_hand_left) {
         const Rules rules = n % 3 == 2 ? Rules::dorvan() : Rules::standard();
         for (std::size_t f = 0; f < visible.size(); ++f) visible[f] = static_cast<std::uint8_t>(rng.below(3));
         const DiscardChoices c = discard_choices(h, rules, visible);
+        const DiscardDistances alone = discard_distances(h, rules);
         int distinct = 0;
-        for (int f = 0; f < kFaces; ++f) distinct += h.count(f) > 0;
+        for (int f = 0; f < kFaces; ++f) {
+            distinct += h.count(f) > 0;
+            if (h.count(f) == 0) {
+                EXPECT_EQ(alone.after[f], Distance::kUnreachable) << show(h) << " - " << f;
+            }
+        }
         ASSERT_EQ(c.count, distinct) << show(h);
         int best = Distance::kUnreachable;
         int last = -1;
@@ -112,6 +119,7 @@ TEST(discard_choices, agree_with_the_answers_of_the_hand_left) {
             ASSERT_TRUE(left.remove(d.face));
             const Useful u = useful_tiles(left, rules, visible);
             EXPECT_EQ(d.distance, shanten(left, rules).minimum) << show(h) << " - " << d.face;
+            EXPECT_EQ(alone.after[d.face], d.distance) << show(h) << " - " << d.face;
             EXPECT_EQ(d.useful, u.tiles) << show(h) << " - " << d.face;
             // Unseen counted afresh from the fourteen tiles: none of them is
             // unseen, whichever is discarded.
@@ -123,6 +131,7 @@ TEST(discard_choices, agree_with_the_answers_of_the_hand_left) {
         }
         const int own = shanten(h, rules).minimum;
         EXPECT_EQ(best, own < 0 ? 0 : own) << show(h);
+        EXPECT_EQ(alone.least, best) << show(h);
     }
 }
 

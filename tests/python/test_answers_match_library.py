@@ -60,6 +60,9 @@ def test_every_answer_equals_the_library(cases):
                     "useful": tilpet.format_tiles(c.useful), "waits": tilpet.format_tiles(c.waits)}
                    for c in tilpet.discard_choices(hand, new, rules, visible)]
         assert choices == lib["discards"]
+        if choices:
+            alone = {str(t): d for t, d in tilpet.discard_distances(hand, new, rules).items()}
+            assert alone == {c["tile"]: c["distance"] for c in choices}
         verdict = tilpet.classify(hand, new, rules)
         assert (verdict.complete, verdict.kinds) == (lib["complete"], lib["kinds"])
         reached["ready"] += bool(lib["waits"])
