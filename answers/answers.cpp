@@ -102,6 +102,23 @@ std::uint64_t waits_of(const Hand& h, const Rules& rules) {
     return out & ~h.exhausted().bits();
 }
 
+// The rows' vectors of a hand with melds, and for each row the other three
+// merged: a change to one row is combined against its `others` alone.
+struct MeldedRows {
+    forms::RowBest row[4];
+    forms::RowBest others[4];
+};
+MeldedRows melded_rows(const Hand& h, const std::uint32_t (&keys)[4], forms::RowCache* cache) {
+    MeldedRows m;
+    for (int r = 0; r < 4; ++r) m.row[r] = forms::row_best(h, r, keys[r], cache);
+    const forms::RowBest low = forms::merged(m.row[0], m.row[1]), high = forms::merged(m.row[2], m.row[3]);
+    m.others[0] = forms::merged(m.row[1], high);
+    m.others[1] = forms::merged(m.row[0], high);
+    m.others[2] = forms::merged(low, m.row[3]);
+    m.others[3] = forms::merged(low, m.row[2]);
+    return m;
+}
+
 // The faces whose draw raises the standard overlap of a 13 - 3m tile hand.
 std::uint64_t standard_raises(const Hand& h, int overlap, forms::RowCache* cache) {
     std::uint64_t out = 0;
@@ -125,11 +142,7 @@ std::uint64_t standard_raises(const Hand& h, int overlap, forms::RowCache* cache
     }
     // With melds: every row's vector once, the other three rows merged for
     // each, then per draw only the row it joins again, against them.
-    forms::RowBest rows[4];
-    for (int r = 0; r < 4; ++r) rows[r] = forms::row_best(h, r, keys[r], cache);
-    const forms::RowBest low = forms::merged(rows[0], rows[1]), high = forms::merged(rows[2], rows[3]);
-    const forms::RowBest others[4] = {forms::merged(rows[1], high), forms::merged(rows[0], high),
-                                      forms::merged(low, rows[3]), forms::merged(low, rows[2])};
+    const MeldedRows rows = melded_rows(h, keys, cache);
     const int sets = 4 - h.melds();
     forms::RowPrefix prefix;
     for (int f = 0; f < kFaces; ++f) {
@@ -139,9 +152,9 @@ std::uint64_t standard_raises(const Hand& h, int overlap, forms::RowCache* cache
         // The tables bound the walk from above: a draw they do not raise,
         // the walk does not either.
         if (forms::walks_row(h, r) &&
-            forms::combine_with(forms::table_best(r, keys[r] + kPow5[v]), others[r], sets) <= overlap)
+            forms::combine_with(forms::table_best(r, keys[r] + kPow5[v]), rows.others[r], sets) <= overlap)
             continue;
-        if (forms::combine_with(forms::drawn_row_best(h, r, keys[r], v, prefix, cache), others[r], sets) > overlap)
+        if (forms::combine_with(forms::drawn_row_best(h, r, keys[r], v, prefix, cache), rows.others[r], sets) > overlap)
             out |= std::uint64_t{1} << f;
     }
     return out;
@@ -200,6 +213,13 @@ std::uint64_t useful_of(const Hand& h, const Rules& rules, const forms::Overlaps
                         forms::RowCache* cache) {
     return useful_from(forms::levels(h), h.exhausted().bits(), target_size(h), rules, o, d,
                        [&] { return standard_raises(h, o.form[static_cast<int>(Form::standard)], cache); });
+}
+
+// The copy levels with one of the `copies` copies of `face` let go.
+Levels without(Levels l, int face, int copies) {
+    l.at[copies - 1] &= ~(std::uint64_t{1} << face);
+    --l.size[copies - 1];
+    return l;
 }
 
 int unseen_of(const Hand& h, int f, const FaceCounts& visible) {
@@ -265,6 +285,14 @@ struct Merge {
         if constexpr (t == 2) high = shapes::kMixedPairIds[b * shapes::kHonourBests + id[3]];
         if constexpr (t == 3) high = shapes::kMixedPairIds[id[2] * shapes::kHonourBests + b];
         return shapes::kFourSetsOverlap[low * shapes::kMixedPairs + high];
+    }
+    int with(int t, unsigned b) const {
+        switch (t) {
+            case 0: return with<0>(b);
+            case 1: return with<1>(b);
+            case 2: return with<2>(b);
+            default: return with<3>(b);
+        }
     }
 };
 
@@ -383,6 +411,16 @@ FormsBefore forms_before(const Levels& l, const Rules& rules, int standard) {
     return b;
 }
 
+// Thirteen orphans and all 2-5-8 after letting go one of the `copies`
+// copies of the face `bit` stands for.
+int orphans_after(const FormsBefore& b, const Levels& all, std::uint64_t bit, int copies) {
+    const std::uint64_t pairs = copies == 2 ? all.at[1] & ~bit : all.at[1];
+    return b.orphans - (copies == 1 && (forms::kOrphans & bit)) + ((pairs & forms::kOrphans) != 0);
+}
+int all258_after(const FormsBefore& b, std::uint64_t bit) {
+    return std::min(b.two_five_eight - ((forms::kTwoFiveEight & bit) != 0), 14);
+}
+
 // Per row total (at most 14): its rest mod 3, and the entry of its best
 // vector a whole row of that total fills (k sets, a pair when the rest is 2).
 constexpr std::uint8_t kRest[15] = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2};
@@ -432,17 +470,13 @@ struct After {
 };
 After after_discard(const Levels& all, const Rules& rules, const FormsBefore& b, int standard, int d, int copies) {
     After a;
-    a.l = all;
+    a.l = without(all, d, copies);
     const std::uint64_t bit = std::uint64_t{1} << d;
-    a.l.at[copies - 1] &= ~bit;
-    --a.l.size[copies - 1];
     const bool dorvan = rules.set == RuleSet::dorvan, last = copies == 1;
     a.standard = standard;
     a.pairs = b.pairs_in ? forms::seven_pairs_overlap(a.l, dorvan) : kNone;
-    a.orphans = b.orphans_in
-                    ? b.orphans - (last && (forms::kOrphans & bit)) + ((a.l.at[1] & forms::kOrphans) != 0)
-                    : kNone;
-    a.all258 = b.all258_in ? std::min(b.two_five_eight - ((forms::kTwoFiveEight & bit) != 0), 14) : kNone;
+    a.orphans = b.orphans_in ? orphans_after(b, all, bit, copies) : kNone;
+    a.all258 = b.all258_in ? all258_after(b, bit) : kNone;
     // The knitted hand loses at most its last copy's tile: counted only
     // when the hand's own could reach the others' best (otherwise the
     // hand's, below that best, stands in: neither the distance nor the
@@ -523,19 +557,17 @@ void bare_discards(const Hand& h, const Rules& rules, const FaceCounts& visible,
     }
 }
 
-// The distances after each discard of a hand without melds: only the
-// discarded row's half of the merge is looked up again, and the other
-// forms follow from the hand's own (see forms_before); seven pairs in the
-// standard set depends on the discard only through its count.
+// The distances after each discard of a hand without melds: each row and
+// each held face's row without that tile read once (the draws never are),
+// and only the discarded row's half of the merge looked up again; the
+// other forms as after_discard has them, but only as far as the least
+// distance needs (a form that merely ties the best is never counted, and
+// seven pairs in the standard set depends on the discard only through its
+// count).
 void bare_distances(const Hand& h, const Rules& rules, DiscardDistances& out) {
-    unsigned ids[4];
-    std::uint32_t keys[4];
-    for (int r = 0; r < 4; ++r) {
-        keys[r] = h.row_key(r);
-        ids[r] = shapes::best_id(shapes::row(r, keys[r]));
-    }
-    unsigned minus[kFaces];
-    for (int f : h.at_least(1)) minus[f] = shapes::best_id(shapes::row(row_of(f), keys[row_of(f)] - kPow5[value_of(f)]));
+    unsigned ids[4], minus[kFaces];
+    for (int r = 0; r < 4; ++r) ids[r] = shapes::best_id(shapes::row(r, h.row_key(r)));
+    for (int f : h.at_least(1)) minus[f] = shapes::best_id(shapes::row(row_of(f), h.row_key(row_of(f)) - kPow5[value_of(f)]));
     const Merge hand(ids);
     const Levels all = forms::levels(h);
     const FormsBefore before = forms_before(all, rules, hand.overlap());
@@ -548,40 +580,17 @@ void bare_distances(const Hand& h, const Rules& rules, DiscardDistances& out) {
             pairs_by_count[n] = forms::seven_pairs_overlap(l, false);
         }
     for (int d : h.at_least(1)) {
-        int most;
-        switch (row_of(d)) {
-            case 0: most = hand.with<0>(minus[d]); break;
-            case 1: most = hand.with<1>(minus[d]); break;
-            case 2: most = hand.with<2>(minus[d]); break;
-            default: most = hand.with<3>(minus[d]); break;
-        }
+        int most = hand.with(row_of(d), minus[d]);
         const int copies = h.count(d);
         const std::uint64_t bit = std::uint64_t{1} << d;
-        if (before.pairs_in) {
-            if (!dorvan) {
-                most = std::max(most, pairs_by_count[copies]);
-            } else {
-                Levels l = all;
-                l.at[copies - 1] &= ~bit;
-                --l.size[copies - 1];
-                most = std::max(most, forms::seven_pairs_overlap(l, true));
-            }
-        }
-        if (before.orphans_in) {
-            const std::uint64_t pairs = copies == 2 ? all.at[1] & ~bit : all.at[1];
-            most = std::max(most, before.orphans - (copies == 1 && (forms::kOrphans & bit)) + ((pairs & forms::kOrphans) != 0));
-        }
-        if (before.all258_in) most = std::max(most, std::min(before.two_five_eight - ((forms::kTwoFiveEight & bit) != 0), 14));
+        if (before.pairs_in)
+            most = std::max(most, dorvan ? forms::seven_pairs_overlap(without(all, d, copies), true)
+                                         : pairs_by_count[copies]);
+        if (before.orphans_in) most = std::max(most, orphans_after(before, all, bit, copies));
+        if (before.all258_in) most = std::max(most, all258_after(before, bit));
         // The knitted hand reads distinct faces: only a last copy changes it.
-        if (before.knitted_in && before.knitted > most) {
-            if (copies == 1) {
-                Levels l = all;
-                l.at[0] &= ~bit;
-                most = std::max(most, forms::knitted_overlap(l));
-            } else {
-                most = before.knitted;
-            }
-        }
+        if (before.knitted_in && before.knitted > most)
+            most = copies == 1 ? std::max(most, forms::knitted_overlap(without(all, d, copies))) : before.knitted;
         out.after[static_cast<std::size_t>(d)] = static_cast<std::int8_t>(13 - most);
         out.least = std::min(out.least, 13 - most);
     }
@@ -591,27 +600,16 @@ void bare_distances(const Hand& h, const Rules& rules, DiscardDistances& out) {
 // then per discard only its own row again; all 2-5-8 is the one other form.
 void melded_distances(const Hand& h, const Rules& rules, DiscardDistances& out) {
     forms::RowCache cache;
-    std::uint32_t keys[4];
-    forms::RowBest rows[4];
-    for (int r = 0; r < 4; ++r) {
-        keys[r] = h.row_key(r);
-        rows[r] = forms::row_best(h, r, keys[r], &cache);
-    }
-    const forms::RowBest low = forms::merged(rows[0], rows[1]), high = forms::merged(rows[2], rows[3]);
-    const forms::RowBest others[4] = {forms::merged(rows[1], high), forms::merged(rows[0], high),
-                                      forms::merged(low, rows[3]), forms::merged(low, rows[2])};
+    const std::uint32_t keys[4] = {h.row_key(0), h.row_key(1), h.row_key(2), h.row_key(3)};
+    const MeldedRows rows = melded_rows(h, keys, &cache);
     const int sets = 4 - h.melds(), target = target_size(h);
     const bool all258 = forms::admitted(h, rules, Form::all_258);
     const Levels all = forms::levels(h);
     for (int d : h.at_least(1)) {
         const int r = row_of(d);
         const forms::RowBest row = forms::row_best(h, r, keys[r] - kPow5[value_of(d)], &cache);
-        int overlap = forms::combine_with(row, others[r], sets);
-        if (all258) {
-            Levels l = all;  // one copy of d fewer
-            l.at[h.count(d) - 1] &= ~(std::uint64_t{1} << d);
-            overlap = std::max(overlap, forms::all_258_overlap(l, target));
-        }
+        int overlap = forms::combine_with(row, rows.others[r], sets);
+        if (all258) overlap = std::max(overlap, forms::all_258_overlap(without(all, d, h.count(d)), target));
         const int least = target - 1 - overlap;
         out.after[static_cast<std::size_t>(d)] = static_cast<std::int8_t>(least);
         out.least = std::min(out.least, least);
