@@ -234,35 +234,7 @@ int run_window(ZGraph& graph, Scene& scene, const Game& g, const TableOptions& o
     return save(graph, opt.out) ? kExitOk : kExitRuntime;
 }
 
-// SDL falls back to a driver that shows nothing when no display can be
-// opened; such a window is refused unless SDL_VIDEODRIVER asked for it.
-bool shows_nothing_unasked(const char* driver) {
-    if (!driver || (std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0)) return false;
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    return !asked || !std::strstr(asked, driver);
-}
-
 }  // namespace
-
-std::string platform_reason(const std::string& subject) {
-    const std::string error = ZGetError();
-    const std::string named = subject + ": ";
-    const std::size_t at = error.find(named);
-    return at == std::string::npos ? error : error.substr(at + named.size());
-}
-
-bool open_window(ZGraph& graph, const char* title, std::string& error) {
-    if (!graph.OpenWindow(title)) {
-        error = "cannot open a window: " + platform_reason("cannot open a window");
-        return false;
-    }
-    if (const char* driver = SDL_GetCurrentVideoDriver(); shows_nothing_unasked(driver)) {
-        error = std::string("cannot open a window: no display (SDL could only use its \"") + driver +
-                "\" driver; set DISPLAY, or SDL_VIDEODRIVER=" + driver + " to run without one)";
-        return false;
-    }
-    return true;
-}
 
 DiscardWaits discard_waits(const Seat& s, std::size_t index) {
     DiscardWaits out;

@@ -3,15 +3,14 @@
 #ifndef TILPET_CLI_TABLE_H
 #define TILPET_CLI_TABLE_H
 
-#include "game.h"
+#include "display.h"
+#include "table_picture.h"
 #include "judge.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-class ZGraph;
 
 namespace cli {
 
@@ -32,17 +31,6 @@ constexpr int kExitRuntime = 1;
 constexpr int kExitUsage = 2;
 
 int run_table(const TableOptions& opt);
-
-// Opens the device's window, refusing one that would show nothing: SDL's
-// dummy and offscreen drivers, where no display could be opened and
-// SDL_VIDEODRIVER did not ask for them. False, with a message, on failure.
-bool open_window(ZGraph& graph, const char* title, std::string& error);
-
-// The platform's last error without its own mention of `subject` (a path or
-// a phrase the command's message has named already): with subject "x.png",
-// "cannot save x.png: No such file or directory" gives "No such file or
-// directory". The whole error when it does not name the subject.
-std::string platform_reason(const std::string& subject);
 
 // What discarding tile `index` of the seat's shown hand leaves: the wait
 // search's answer on the hand after the discard.

@@ -7,7 +7,7 @@
 #include "x_display.h"
 
 #include "hands.h"
-#include "layout.h"
+#include <tilpet/layout.h>
 
 #include <tilpet/bots.h>
 #include <tilpet/game.h>

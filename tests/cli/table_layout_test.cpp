@@ -2,7 +2,7 @@
 // around the centre, the whole lies centred, the discard rows stay inside
 // the walls and apart, and every seat's hand, drawn tile and melds keep to
 // their stretch with the drawn tile set apart.
-#include "layout.h"
+#include <tilpet/layout.h>
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 //
 // On a mismatch the drawn picture is written next to the test binary as
 // table_actual.png. TILPET_UPDATE_GOLDEN=1 rewrites the checked-in picture.
-#include "layout.h"
+#include <tilpet/layout.h>
 
 #include "ctilpet.h"
 #include "hands.h"

@@ -1,6 +1,6 @@
 // The table's layout, worked out from the renderer's tile sizes and overlaps
 // so that it follows the sheets the views draw.
-#include "layout.h"
+#include <tilpet/layout.h>
 
 #include <algorithm>
 

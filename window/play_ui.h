@@ -1,8 +1,8 @@
 // The play window's own drawing beside the library's views: text in the
 // tile art's face (SDL2_ttf), buttons, panels, and the window that shows the
 // back screen scaled to its size.
-#ifndef TILPET_CLI_PLAY_UI_H
-#define TILPET_CLI_PLAY_UI_H
+#ifndef TILPET_WINDOW_PLAY_UI_H
+#define TILPET_WINDOW_PLAY_UI_H
 
 #include "ctilpet.h"
 
@@ -131,4 +131,4 @@ private:
 
 }  // namespace cli
 
-#endif  // TILPET_CLI_PLAY_UI_H
+#endif  // TILPET_WINDOW_PLAY_UI_H

@@ -4,8 +4,8 @@
 // along its edge, and the whole centred. A function of the window size and
 // the wall's length alone, so every picture of a table (the table command,
 // a play window, a test) lays out the same way.
-#ifndef TILPET_CLI_LAYOUT_H
-#define TILPET_CLI_LAYOUT_H
+#ifndef TILPET_LAYOUT_H
+#define TILPET_LAYOUT_H
 
 #include "ctilpet.h"
 
@@ -81,4 +81,4 @@ HandRow lay_hand_row(const SeatLayout& s, Run hand, Run drawn, const std::vector
 
 }  // namespace cli
 
-#endif  // TILPET_CLI_LAYOUT_H
+#endif  // TILPET_LAYOUT_H

@@ -1,10 +1,10 @@
 // The table drawn with the library's views: every seat's hand, melds,
 // discards and wall onto the device's back screen.
-#ifndef TILPET_CLI_SCENE_H
-#define TILPET_CLI_SCENE_H
+#ifndef TILPET_WINDOW_SCENE_H
+#define TILPET_WINDOW_SCENE_H
 
-#include "game.h"
-#include "layout.h"
+#include "table_picture.h"
+#include <tilpet/layout.h>
 
 #include "ctilpet.h"
 #include "zgraph.h"
@@ -86,4 +86,4 @@ private:
 
 }  // namespace cli
 
-#endif  // TILPET_CLI_SCENE_H
+#endif  // TILPET_WINDOW_SCENE_H

@@ -1,8 +1,8 @@
 // The table command's game: the table engine plays, this file only reads
 // its state for the scene and the printed table.
-#include "game.h"
+#include "table_picture.h"
 
-#include "notation.h"
+#include <tilpet/notation.h>
 
 #include <tilpet/bots.h>
 
@@ -12,7 +12,7 @@ namespace cli {
 namespace {
 
 using namespace tilpet::game;
-using notation::format_tile;
+using tilpet::notation::format_tile;
 
 std::string seat_name(int s) { return "seat " + std::to_string(s); }
 

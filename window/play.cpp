@@ -8,7 +8,7 @@
 
 #include "play_board.h"
 #include "play_ui.h"
-#include "table.h"
+#include "display.h"
 
 #include "zgraph.h"
 
@@ -29,6 +29,9 @@ namespace tg = tilpet::game;
 using Json = nlohmann::json;
 
 constexpr const char* kTitle = "tilpet play";
+// What run_play returns: the command's exit codes.
+constexpr int kExitOk = 0;
+constexpr int kExitRuntime = 1;
 constexpr const char* kSeatWords[4] = {"you", "right seat", "opposite seat", "left seat"};
 
 std::string tile_word(Tilpet t) {

@@ -1,7 +1,7 @@
 // The play command: one hand of the table engine at a time in a window,
 // the local player (seat 0, at the bottom) against three bots.
-#ifndef TILPET_CLI_PLAY_H
-#define TILPET_CLI_PLAY_H
+#ifndef TILPET_WINDOW_PLAY_H
+#define TILPET_WINDOW_PLAY_H
 
 #include <cstdint>
 #include <optional>
@@ -22,10 +22,11 @@ struct PlayOptions {
     bool json = false;                  // print decisions and steps as JSON lines
 };
 
-// Plays until Esc, the window's close button or the hand limit. Exit code
-// of the command: 1 when no display, pack or font can be opened.
+// Plays until Esc, the window's close button or the hand limit. Returns
+// the command's exit code: 0, or 1 when no display, pack or font can be
+// opened or the session fails.
 int run_play(const PlayOptions& opt);
 
 }  // namespace cli
 
-#endif  // TILPET_CLI_PLAY_H
+#endif  // TILPET_WINDOW_PLAY_H

@@ -1,7 +1,7 @@
 // The table as the table command shows it: a state of the table engine
 // (<tilpet/game.h>) in the shape the scene and the printed table read.
-#ifndef TILPET_CLI_GAME_H
-#define TILPET_CLI_GAME_H
+#ifndef TILPET_WINDOW_TABLE_PICTURE_H
+#define TILPET_WINDOW_TABLE_PICTURE_H
 
 #include "cmjrule.h"
 
@@ -66,4 +66,4 @@ _UserTilpetData record_after_discard(const Seat& s, std::size_t k);
 
 }  // namespace cli
 
-#endif  // TILPET_CLI_GAME_H
+#endif  // TILPET_WINDOW_TABLE_PICTURE_H

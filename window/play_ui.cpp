@@ -1,7 +1,7 @@
 // Text, buttons and the scaled window of the play command.
 #include "play_ui.h"
 
-#include "table.h"
+#include "display.h"
 
 #include "zgraph.h"
 

@@ -2,10 +2,10 @@
 // the scene, and the play window's marks on it (seat winds and scores, the
 // turn marker, the last discard, the wall count, the log line, the end of
 // hand panel).
-#ifndef TILPET_CLI_PLAY_BOARD_H
-#define TILPET_CLI_PLAY_BOARD_H
+#ifndef TILPET_WINDOW_PLAY_BOARD_H
+#define TILPET_WINDOW_PLAY_BOARD_H
 
-#include "game.h"
+#include "table_picture.h"
 #include "play_ui.h"
 #include "scene.h"
 
@@ -83,4 +83,4 @@ private:
 
 }  // namespace cli
 
-#endif  // TILPET_CLI_PLAY_BOARD_H
+#endif  // TILPET_WINDOW_PLAY_BOARD_H
