@@ -3,13 +3,13 @@
 //
 // Exit codes: 0 success, 1 a runtime failure (missing pack, failed window,
 // unwritable file), 2 a usage or notation error.
-#include "judge.h"
+#include "judge_command.h"
 #include "notation.h"
 #include "pack_path.h"
 #include "play.h"
-#include "selfplay.h"
-#include "table.h"
-#include "wall.h"
+#include "selfplay_command.h"
+#include "table_command.h"
+#include "deal_wall.h"
 
 #include <tilpet/bots.h>
 

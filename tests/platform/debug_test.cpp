@@ -14,9 +14,9 @@ std::ostream& operator<<(std::ostream& os, const LogCase& c) {
     return os << '"' << pt::escaped(c.text) << '"';
 }
 
-class DebugLog : public ::testing::TestWithParam<LogCase> {};
+class debug_log : public ::testing::TestWithParam<LogCase> {};
 
-TEST_P(DebugLog, SinkReceivesTheLineDecoded) {
+TEST_P(debug_log, sink_receives_the_line_decoded) {
     pt::LogCapture log;
     Debug("%s", GetParam().text);
     ASSERT_EQ(log.lines().size(), 1u);
@@ -24,7 +24,7 @@ TEST_P(DebugLog, SinkReceivesTheLineDecoded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Platform, DebugLog,
+    platform, debug_log,
     ::testing::Values(LogCase{"plain ASCII stays as it is", "plain ASCII stays as it is"},
                       LogCase{"one line\n", "one line"},
                       LogCase{"\xD0\xA1\xC5\xC6", "小牌"},
@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LogCase{"cut \xC5", "cut \\xC5"},
                       LogCase{"", ""}));
 
-TEST(DebugLog, FormatsItsArgumentsBeforeDecoding) {
+TEST(debug_log, formats_its_arguments_before_decoding) {
     pt::LogCapture log;
     // The renderer's message for an unknown seat, in code page 936.
     Debug("\xBB\xAD\xC5\xC6\xD3\xC3\xBB\xA7\xCE\xB4\xD6\xAA User = 0x%x", 4);
@@ -41,7 +41,7 @@ TEST(DebugLog, FormatsItsArgumentsBeforeDecoding) {
     EXPECT_EQ(log.lines()[0], "画牌用户未知 User = 0x4");
 }
 
-TEST(DebugLog, NullSinkStopsDelivery) {
+TEST(debug_log, null_sink_stops_delivery) {
     std::vector<std::string> lines;
     ZSetLogSink([](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); },
                 &lines);
@@ -59,9 +59,9 @@ struct AssertCase {
 
 std::ostream& operator<<(std::ostream& os, const AssertCase& c) { return os << c.file; }
 
-class AssertReport : public ::testing::TestWithParam<AssertCase> {};
+class assert_report : public ::testing::TestWithParam<AssertCase> {};
 
-TEST_P(AssertReport, NamesTheExpressionTheFileBaseAndTheLine) {
+TEST_P(assert_report, names_the_expression_the_file_base_and_the_line) {
     pt::LogCapture log;
     ZAssertReport("cardnums <= 168", GetParam().file, GetParam().line);
     ASSERT_EQ(log.lines().size(), 1u);
@@ -69,14 +69,14 @@ TEST_P(AssertReport, NamesTheExpressionTheFileBaseAndTheLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Platform, AssertReport,
+    platform, assert_report,
     ::testing::Values(
         AssertCase{"/work/tiles/ctilpet.cpp", 42, "Assertion failed: cardnums <= 168, file ctilpet, line 42"},
         AssertCase{"C:\\src\\tiles\\ctilpet.cpp", 7, "Assertion failed: cardnums <= 168, file ctilpet, line 7"},
         AssertCase{"ctilpet", 0, "Assertion failed: cardnums <= 168, file ctilpet, line 0"},
         AssertCase{"", 3, "Assertion failed: cardnums <= 168, file , line 3"}));
 
-TEST(AssertReport, MacroReportsOnlyAFalseExpressionAndGoesOn) {
+TEST(assert_report, macro_reports_only_a_false_expression_and_goes_on) {
     pt::LogCapture log;
     int calls = 0;
     ZASSERT(++calls == 1);

@@ -9,7 +9,7 @@ namespace {
 
 const char kSmallSheet[] = "Common\\Card\\\xD0\xA1\xC5\xC6\xCA\xFA" "28-40.png";  // 小牌竖28-40.png
 
-TEST(Graph, BackScreenHasTheSizeAskedForAndStartsBlack) {
+TEST(graph, back_screen_has_the_size_asked_for_and_starts_black) {
     ZGraph g;
     EXPECT_EQ(g.GetBackScreen(), nullptr);
     ASSERT_TRUE(g.Create(64, 48));
@@ -22,7 +22,7 @@ TEST(Graph, BackScreenHasTheSizeAskedForAndStartsBlack) {
     EXPECT_EQ(g.GetBackScreen()->GetWidth(), 8);
 }
 
-TEST(Graph, RefusesASizeThatIsNotPositive) {
+TEST(graph, refuses_a_size_that_is_not_positive) {
     for (auto [w, h] : {std::pair{0, 10}, {10, 0}, {-1, 5}, {5, -1}}) {
         ZGraph g;
         EXPECT_FALSE(g.Create(w, h)) << w << " x " << h;
@@ -31,7 +31,7 @@ TEST(Graph, RefusesASizeThatIsNotPositive) {
     }
 }
 
-class Loading : public ::testing::Test {
+class loading : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(graph.Create(32, 32));
@@ -41,7 +41,7 @@ protected:
     CUnPackFile pack;
 };
 
-TEST_F(Loading, CountsWhatItLoadsAndReleases) {
+TEST_F(loading, counts_what_it_loads_and_releases) {
     ZSprite* a = graph.Load(kSmallSheet, 1, &pack);
     ZSprite* b = graph.Load(kSmallSheet, 1, &pack);
     ASSERT_NE(a, nullptr) << ZGetError();
@@ -61,7 +61,7 @@ TEST_F(Loading, CountsWhatItLoadsAndReleases) {
 
 // Loads of one file share its decoded pixels (a table of forty views holds
 // four sheets, not 160) until a sprite is drawn into, which copies it.
-TEST_F(Loading, SpritesOfOneFileSharePixelsUntilOneIsDrawnInto) {
+TEST_F(loading, sprites_of_one_file_share_pixels_until_one_is_drawn_into) {
     ZSprite* a = graph.Load(kSmallSheet, 1, &pack);
     ZSprite* b = graph.Load(kSmallSheet, 1, &pack);
     ASSERT_NE(a, nullptr);
@@ -99,7 +99,7 @@ TEST_F(Loading, SpritesOfOneFileSharePixelsUntilOneIsDrawnInto) {
 
 // A device destroyed while it holds sprites reports it; the holders keep
 // valid shells without pixels or device, which draw nothing.
-TEST(Graph, DestroyedWhileSpritesAreHeldReportsAndLeavesEmptyShells) {
+TEST(graph, destroyed_while_sprites_are_held_reports_and_leaves_empty_shells) {
     CUnPackFile pack;
     ASSERT_TRUE(pack.Open(TILPET_PACK_DIR));
     ZGraph target;
@@ -124,7 +124,7 @@ TEST(Graph, DestroyedWhileSpritesAreHeldReportsAndLeavesEmptyShells) {
 
 // A Load from a pack that was destroyed (a view copied after its pack went)
 // is refused and reported, and never reads the pack's memory.
-TEST(Graph, LoadFromADestroyedPackIsRefusedAndReported) {
+TEST(graph, load_from_a_destroyed_pack_is_refused_and_reported) {
     ZGraph graph;
     ASSERT_TRUE(graph.Create(8, 8));
     auto pack = std::make_unique<CUnPackFile>();
@@ -140,7 +140,7 @@ TEST(Graph, LoadFromADestroyedPackIsRefusedAndReported) {
     EXPECT_EQ(graph.GetLoadNums(), 0);
 }
 
-TEST_F(Loading, LeavesAnotherDevicesSpriteAlone) {
+TEST_F(loading, leaves_another_devices_sprite_alone) {
     ZGraph other;
     ZSprite* sprite = other.Load(kSmallSheet, 1, &pack);
     ASSERT_NE(sprite, nullptr);
@@ -156,7 +156,7 @@ TEST_F(Loading, LeavesAnotherDevicesSpriteAlone) {
     EXPECT_EQ(other.GetSpriteNums(), 0);
 }
 
-TEST_F(Loading, FailsWithoutAPackOrWithAClosedOne) {
+TEST_F(loading, fails_without_a_pack_or_with_a_closed_one) {
     EXPECT_EQ(graph.Load(kSmallSheet, 1, nullptr), nullptr);
     EXPECT_STRNE(ZGetError(), "");
     CUnPackFile closed;
@@ -164,7 +164,7 @@ TEST_F(Loading, FailsWithoutAPackOrWithAClosedOne) {
     EXPECT_EQ(graph.GetLoadNums(), 0);
 }
 
-TEST_F(Loading, FailsOnAFileThatIsNotAnImage) {
+TEST_F(loading, fails_on_a_file_that_is_not_an_image) {
     pt::ScratchDir dir;
     dir.write("not-an-image.png", "plain text");
     CUnPackFile other;
@@ -176,7 +176,7 @@ TEST_F(Loading, FailsOnAFileThatIsNotAnImage) {
 
 // Only PNG bytes reach an image decoder: a damaged SVG (whose decoder leaks)
 // or a valid BMP under a sheet's name is refused as not a PNG.
-TEST_F(Loading, DecodesOnlyPngFiles) {
+TEST_F(loading, decodes_only_png_files) {
     pt::ScratchDir dir;
     dir.write("svg.png", std::string("<svg\x9d\0", 6));
     SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGB888);
@@ -192,7 +192,7 @@ TEST_F(Loading, DecodesOnlyPngFiles) {
     EXPECT_EQ(graph.GetSpriteNums(), 0);
 }
 
-TEST(Graph, WindowShowsTheBackScreenAndQuitsVideoWithTheDevice) {
+TEST(graph, window_shows_the_back_screen_and_quits_video_with_the_device) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     {

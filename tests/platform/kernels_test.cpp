@@ -102,7 +102,7 @@ const Variant kVariants[] = {
     {"keyed chosen", [](const Block& b, unsigned) { zplatform::best_keyed_block()(b); }, true, true},
 };
 
-TEST(BlitKernels, EveryVariantMatchesTheDefinitionAtEveryWidth) {
+TEST(blit_kernels, every_variant_matches_the_definition_at_every_width) {
     std::mt19937 rng(20240611);
     const unsigned alphas[] = {1, 2, 64, 127, 128, 200, 254, 255};
     for (const Variant& v : kVariants) {
@@ -120,7 +120,7 @@ TEST(BlitKernels, EveryVariantMatchesTheDefinitionAtEveryWidth) {
     }
 }
 
-TEST(BlitKernels, BlendAtZeroLeavesTheTarget) {
+TEST(blit_kernels, blend_at_zero_leaves_the_target) {
     std::mt19937 rng(7);
     Case c = random_case(rng, 13, 2);
     for (auto run : {zplatform::blended_block_scalar, zplatform::blended_block}) {

@@ -73,7 +73,7 @@ std::vector<LoadCase> load_cases() {
     };
 }
 
-class DamagedImage : public ::testing::TestWithParam<LoadCase> {
+class damaged_image : public ::testing::TestWithParam<LoadCase> {
 protected:
     void SetUp() override { ASSERT_TRUE(graph.Create(8, 8)); }
     ZGraph graph;
@@ -81,7 +81,7 @@ protected:
 };
 
 // The same bytes as a file of a directory pack and as an entry of a zip.
-TEST_P(DamagedImage, IsRefusedBeforeDecodingWhatItDeclares) {
+TEST_P(damaged_image, is_refused_before_decoding_what_it_declares) {
     const LoadCase& c = GetParam();
     dir.write("dir/img.png", text(c.file));
     dir.write("pack.zip", text(packfiles::zip({ZipEntry{"img.png", c.file, true}})));
@@ -102,7 +102,7 @@ TEST_P(DamagedImage, IsRefusedBeforeDecodingWhatItDeclares) {
     EXPECT_EQ(graph.GetSpriteNums(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Platform, DamagedImage, ::testing::ValuesIn(load_cases()),
+INSTANTIATE_TEST_SUITE_P(platform, damaged_image, ::testing::ValuesIn(load_cases()),
                          [](const ::testing::TestParamInfo<LoadCase>& info) { return info.param.name; });
 
 struct EntryCase {
@@ -147,9 +147,9 @@ std::vector<EntryCase> entry_cases() {
     };
 }
 
-class DamagedEntry : public ::testing::TestWithParam<EntryCase> {};
+class damaged_entry : public ::testing::TestWithParam<EntryCase> {};
 
-TEST_P(DamagedEntry, IsReadWhollyOrRefused) {
+TEST_P(damaged_entry, is_read_wholly_or_refused) {
     const EntryCase& c = GetParam();
     pt::ScratchDir dir;
     dir.write("pack.zip", text(packfiles::zip({c.entry})));
@@ -170,10 +170,10 @@ TEST_P(DamagedEntry, IsReadWhollyOrRefused) {
     EXPECT_NE(std::string(ZGetError()).find("f.bin"), std::string::npos) << "names the entry";
 }
 
-INSTANTIATE_TEST_SUITE_P(Platform, DamagedEntry, ::testing::ValuesIn(entry_cases()),
+INSTANTIATE_TEST_SUITE_P(platform, damaged_entry, ::testing::ValuesIn(entry_cases()),
                          [](const ::testing::TestParamInfo<EntryCase>& info) { return info.param.name; });
 
-TEST(Limits, AFileAtTheEntryCapIsRead) {
+TEST(limits, a_file_at_the_entry_cap_is_read) {
     pt::ScratchDir dir;
     dir.write("big.bin", std::string(zplatform::kMaxEntryBytes, 'x'));
     CUnPackFile pack;
@@ -211,7 +211,7 @@ TEST(Limits, AFileAtTheEntryCapIsRead) {
     std::_Exit(sprite == nullptr && *ZGetError() ? 0 : 1);
 }
 
-TEST(Limits, RunningOutOfMemoryIsRefused) {
+TEST(limits, running_out_of_memory_is_refused) {
     pt::ScratchDir dir;
     dir.write("big.png", text(encoded_png(4096, 4096, 0x336699)));  // 64 MiB decoded
     EXPECT_EXIT(load_with_little_memory(dir.path().string()), ::testing::ExitedWithCode(0), "big.png.*(memory|Out of)");

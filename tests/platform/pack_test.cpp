@@ -24,9 +24,9 @@ std::ostream& operator<<(std::ostream& os, const GbkCase& c) {
     return os << '"' << pt::escaped(c.gbk) << (c.utf8 ? "\" decodes" : "\" is refused");
 }
 
-class GbkToUtf8 : public ::testing::TestWithParam<GbkCase> {};
+class gbk_to_utf8 : public ::testing::TestWithParam<GbkCase> {};
 
-TEST_P(GbkToUtf8, DecodesOrRefusesTheWholeString) {
+TEST_P(gbk_to_utf8, decodes_or_refuses_the_whole_string) {
     const GbkCase& c = GetParam();
     std::vector<char> out{'x'};
     bool ok = ZGbkToUtf8(c.gbk, out);
@@ -42,7 +42,7 @@ TEST_P(GbkToUtf8, DecodesOrRefusesTheWholeString) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Platform, GbkToUtf8,
+    platform, gbk_to_utf8,
     ::testing::Values(GbkCase{"", ""}, GbkCase{"Common\\Card\\x.png", "Common\\Card\\x.png"},
                       GbkCase{"\xD0\xA1\xC5\xC6\xCA\xFA" "28-40", "小牌竖28-40"},
                       GbkCase{"\xBB\x5C", "籠"},             // second byte is '\'
@@ -52,14 +52,14 @@ INSTANTIATE_TEST_SUITE_P(
                       GbkCase{"\x80", "\xE2\x82\xAC"},     // code page 936's euro sign
                       GbkCase{"\xFF", nullptr}));
 
-TEST(GbkToUtf8, NullIsRefused) {
+TEST(gbk_to_utf8, null_is_refused) {
     std::vector<char> out;
     EXPECT_FALSE(ZGbkToUtf8(nullptr, out));
 }
 
 // ---- Packs -------------------------------------------------------------------
 
-class ScratchPack : public ::testing::Test {
+class scratch_pack : public ::testing::Test {
 protected:
     void SetUp() override {
         dir.write("pack/readme.txt", "inside");
@@ -71,14 +71,14 @@ protected:
     CUnPackFile pack;
 };
 
-TEST_F(ScratchPack, ReadsWithEitherSeparator) {
+TEST_F(scratch_pack, reads_with_either_separator) {
     EXPECT_TRUE(pack.IsOpen());
     EXPECT_EQ(read(pack, "readme.txt"), "inside");
     EXPECT_EQ(read(pack, "sub\\\xBB\x5C.txt"), "cage");
     EXPECT_EQ(read(pack, "sub/\xBB\x5C.txt"), "cage");
 }
 
-TEST_F(ScratchPack, DecodesBeforeItTurnsBackslashesIntoSeparators) {
+TEST_F(scratch_pack, decodes_before_it_turns_backslashes_into_separators) {
     // 籠 is 0xBB 0x5C: splitting at its second byte would look for "\xBB/.txt".
     std::string name;
     SDL_RWops* rw = pack.OpenRW("sub\\\xBB\x5C.txt", &name);
@@ -97,7 +97,7 @@ TEST_F(ScratchPack, DecodesBeforeItTurnsBackslashesIntoSeparators) {
     EXPECT_EQ(SDL_RWclose(rw), 0);
 }
 
-TEST_F(ScratchPack, RefusesPathsThatLeaveThePackOrDoNotDecode) {
+TEST_F(scratch_pack, refuses_paths_that_leave_the_pack_or_do_not_decode) {
     const std::string secret = (dir.path() / "secret.txt").string();
     const std::string refused[] = {
         "..\\secret.txt",
@@ -126,12 +126,12 @@ TEST_F(ScratchPack, RefusesPathsThatLeaveThePackOrDoNotDecode) {
     EXPECT_EQ(read(pack, "..x\\a..b"), "dots");
 }
 
-TEST_F(ScratchPack, MissingFileIsReported) {
+TEST_F(scratch_pack, missing_file_is_reported) {
     EXPECT_EQ(read(pack, "sub\\missing.txt"), "<refused>");
     EXPECT_NE(std::string(ZGetError()).find("sub/missing.txt"), std::string::npos) << ZGetError();
 }
 
-TEST_F(ScratchPack, CloseForgetsThePack) {
+TEST_F(scratch_pack, close_forgets_the_pack) {
     pack.Close();
     EXPECT_FALSE(pack.IsOpen());
     EXPECT_EQ(read(pack, "readme.txt"), "<refused>");
@@ -140,7 +140,7 @@ TEST_F(ScratchPack, CloseForgetsThePack) {
     EXPECT_EQ(read(pack, "readme.txt"), "inside");
 }
 
-TEST(Pack, OpenFailsOnAMissingPath) {
+TEST(pack, open_fails_on_a_missing_path) {
     CUnPackFile pack;
     EXPECT_FALSE(pack.Open("/nonexistent/tilpet/pack.zip"));
     EXPECT_FALSE(pack.IsOpen());
@@ -150,7 +150,7 @@ TEST(Pack, OpenFailsOnAMissingPath) {
     EXPECT_EQ(PHYSFS_isInit(), 0) << "a failed open leaves PhysicsFS shut down";
 }
 
-TEST(Pack, SeveralPacksAreOpenAtOnceEachWithItsOwnFiles) {
+TEST(pack, several_packs_are_open_at_once_each_with_its_own_files) {
     pt::ScratchDir a, b;
     a.write("same.txt", "from a");
     b.write("same.txt", "from b");
@@ -174,7 +174,7 @@ TEST(Pack, SeveralPacksAreOpenAtOnceEachWithItsOwnFiles) {
 // Packs of one path share its mount: each reads, and closing one (in
 // either order) leaves the others reading. Used to find no files in the
 // second and, once it closed, none in the first.
-TEST(Pack, TheSamePathOpenedTwiceReadsInBothAndSurvivesEitherClose) {
+TEST(pack, the_same_path_opened_twice_reads_in_both_and_survives_either_close) {
     pt::ScratchDir dir;
     dir.write("f.txt", "shared");
     for (const std::string& path : {dir.path().string(), std::string(TILPET_PACK_ZIP)}) {
@@ -198,7 +198,7 @@ TEST(Pack, TheSamePathOpenedTwiceReadsInBothAndSurvivesEitherClose) {
 
 // A stream holds PhysicsFS up: it reads on after its pack (the last one)
 // closed, and closing it shuts PhysicsFS down.
-TEST(Pack, AStreamOutlivingItsPackStillReads) {
+TEST(pack, a_stream_outliving_its_pack_still_reads) {
     pt::ScratchDir dir;
     dir.write("f.txt", "stream");
     SDL_RWops* rw = nullptr;
@@ -219,7 +219,7 @@ TEST(Pack, AStreamOutlivingItsPackStillReads) {
     EXPECT_EQ(read(again, "f.txt"), "stream") << "the path mounts afresh";
 }
 
-TEST(Pack, LeavesAClientsOwnPhysicsFsRunning) {
+TEST(pack, leaves_a_clients_own_physics_fs_running) {
     ASSERT_NE(PHYSFS_init(nullptr), 0);
     pt::ScratchDir dir;
     dir.write("f.txt", "f");

@@ -55,7 +55,7 @@ struct Source {
 
 std::ostream& operator<<(std::ostream& os, const Source& s) { return os << s.name; }
 
-class Sheets : public ::testing::TestWithParam<std::tuple<Source, int>> {
+class sheets : public ::testing::TestWithParam<std::tuple<Source, int>> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(graph.Create(16, 16));
@@ -67,7 +67,7 @@ protected:
     CUnPackFile pack;
 };
 
-TEST_P(Sheets, LoadByTheirCodePage936Names) {
+TEST_P(sheets, load_by_their_code_page936_names) {
     const SheetLayout& s = layout();
     ZSprite* sheet = graph.Load(s.gbk_path, 1, &pack);
     ASSERT_NE(sheet, nullptr) << ZGetError();
@@ -77,7 +77,7 @@ TEST_P(Sheets, LoadByTheirCodePage936Names) {
     graph.ReleaseZSprite(sheet);
 }
 
-TEST_P(Sheets, DrawTilesOnlyInFaceCellsAndFixedPlaces) {
+TEST_P(sheets, draw_tiles_only_in_face_cells_and_fixed_places) {
     const SheetLayout& s = layout();
     ZSprite* sheet = graph.Load(s.gbk_path, 1, &pack);
     ASSERT_NE(sheet, nullptr) << ZGetError();
@@ -114,12 +114,12 @@ TEST_P(Sheets, DrawTilesOnlyInFaceCellsAndFixedPlaces) {
 const Source kSources[] = {{"directory", TILPET_PACK_DIR}, {"zip", TILPET_PACK_ZIP}};
 
 INSTANTIATE_TEST_SUITE_P(
-    Platform, Sheets, ::testing::Combine(::testing::ValuesIn(kSources), ::testing::Range(0, 4)),
+    platform, sheets, ::testing::Combine(::testing::ValuesIn(kSources), ::testing::Range(0, 4)),
     [](const ::testing::TestParamInfo<std::tuple<Source, int>>& info) {
         return std::string(std::get<0>(info.param).name) + "_sheet" + std::to_string(std::get<1>(info.param));
     });
 
-TEST(Sheets, MissingSheetLoadsAsNull) {
+TEST(sheets, missing_sheet_loads_as_null) {
     ZGraph graph;
     ASSERT_TRUE(graph.Create(16, 16));
     for (const char* path : {TILPET_PACK_DIR, TILPET_PACK_ZIP}) {

@@ -15,7 +15,7 @@ using pt::kKey;
 
 constexpr std::uint32_t R = 0xFF0000, G = 0x00FF00, B = 0x0000FF, W = 0xFFFFFF, K = kKey;
 
-TEST(Blit, ColourKeyedPixelsAreNotDrawn) {
+TEST(blit, colour_keyed_pixels_are_not_drawn) {
     // 11 pixels wide, so that both the four-at-a-time part of a row and its
     // tail are crossed, with keyed pixels in each.
     auto src = pt::sprite(11, 2, {R, K, B, K, K, G, W, R, K, B, K,  //
@@ -27,7 +27,7 @@ TEST(Blit, ColourKeyedPixelsAreNotDrawn) {
                                                             _, _, _, _, G, G, G, G, _, _, B}));
 }
 
-TEST(Blit, AlmostMagentaIsDrawn) {
+TEST(blit, almost_magenta_is_drawn) {
     auto src = pt::sprite(3, 1, {0xFE00FF, 0xFF01FF, 0xFF00FE});
     auto dst = pt::filled(3, 1, 0);
     dst->Blt_ck(0, 0, src.get(), 0, 0, 3, 1);
@@ -43,10 +43,10 @@ std::ostream& operator<<(std::ostream& os, const BlendCase& c) {
     return os << "alpha " << int(c.alpha) << std::hex << " src " << c.src << " dst " << c.dst;
 }
 
-class AlphaBlend : public ::testing::TestWithParam<BlendCase> {};
+class alpha_blend : public ::testing::TestWithParam<BlendCase> {};
 
 // Each channel becomes round((src * alpha + dst * (255 - alpha)) / 255).
-TEST_P(AlphaBlend, MixesEachChannelAndSkipsTheKey) {
+TEST_P(alpha_blend, mixes_each_channel_and_skips_the_key) {
     const BlendCase& c = GetParam();
     using Blit = void (ZSprite::*)(long, long, ZSprite*, long, long, long, long, unsigned char);
     for (Blit blit : {&ZSprite::Blt_alpha_ck, &ZSprite::_blt_alpha_ck}) {
@@ -58,7 +58,7 @@ TEST_P(AlphaBlend, MixesEachChannelAndSkipsTheKey) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Platform, AlphaBlend,
+INSTANTIATE_TEST_SUITE_P(platform, alpha_blend,
                          ::testing::Values(BlendCase{0, W, 0x203040, 0x203040},
                                            BlendCase{255, 0x112233, W, 0x112233},
                                            BlendCase{128, 0xFF0000, 0x0000FF, 0x80007F},
@@ -103,11 +103,11 @@ struct ClipCase {
 
 std::ostream& operator<<(std::ostream& os, const ClipCase& c) { return os << c.what; }
 
-class Clipping : public ::testing::TestWithParam<ClipCase> {};
+class clipping : public ::testing::TestWithParam<ClipCase> {};
 
 // Any rectangle and position: only pixels inside both surfaces are read or
 // written (AddressSanitizer watches the rest), each where it belongs.
-TEST_P(Clipping, DrawsOnlyWhatLiesInsideBothSurfaces) {
+TEST_P(clipping, draws_only_what_lies_inside_both_surfaces) {
     const ClipCase& c = GetParam();
     std::vector<std::uint32_t> px;
     for (int y = 0; y < kSrcH; ++y)
@@ -125,7 +125,7 @@ TEST_P(Clipping, DrawsOnlyWhatLiesInsideBothSurfaces) {
 constexpr long kMin = LONG_MIN, kMax = LONG_MAX;
 
 INSTANTIATE_TEST_SUITE_P(
-    Platform, Clipping,
+    platform, clipping,
     ::testing::Values(
         ClipCase{"whole source inside", 1, 1, 0, 0, 3, 3},
         ClipCase{"part of the source", 0, 0, 1, 1, 3, 2},
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClipCase{"huge position, huge rectangle", kMax, 0, kMin, 0, kMax, 3}),
     [](const ::testing::TestParamInfo<ClipCase>& info) { return "case" + std::to_string(info.index); });
 
-TEST(Blit, ExtremesThatCancelStillLandInPlace) {
+TEST(blit, extremes_that_cancel_still_land_in_place) {
     // Source pixel 0 lands at x + (0 - l) = 1: far-off numbers must not wrap.
     auto src = pt::sprite(2, 1, {R, G});
     auto dst = pt::filled(4, 1, 0);
@@ -154,7 +154,7 @@ TEST(Blit, ExtremesThatCancelStillLandInPlace) {
     EXPECT_EQ(pt::pixels(*dst), (std::vector<std::uint32_t>{0, R, G, 0}));
 }
 
-TEST(Blit, OntoItselfReadsTheSourceAsItWas) {
+TEST(blit, onto_itself_reads_the_source_as_it_was) {
     auto s = pt::sprite(4, 1, {R, G, B, W});
     s->Blt_ck(1, 0, s.get(), 0, 0, 3, 1);
     EXPECT_EQ(pt::pixels(*s), (std::vector<std::uint32_t>{R, R, G, B}));
@@ -162,7 +162,7 @@ TEST(Blit, OntoItselfReadsTheSourceAsItWas) {
     EXPECT_EQ(pt::pixels(*s), (std::vector<std::uint32_t>{R, G, B, B}));
 }
 
-TEST(Blit, NullOrEmptySpritesDrawNothing) {
+TEST(blit, null_or_empty_sprites_draw_nothing) {
     auto dst = pt::filled(2, 2, W);
     dst->Blt_ck(0, 0, nullptr, 0, 0, 2, 2);
     ZSprite empty(nullptr, "empty");
@@ -174,7 +174,7 @@ TEST(Blit, NullOrEmptySpritesDrawNothing) {
     EXPECT_EQ(empty.GetPixel(0, 0), 0u);
 }
 
-TEST(Sprite, PixelsOutsideReadAsZero) {
+TEST(sprite, pixels_outside_read_as_zero) {
     auto s = pt::filled(2, 3, W);
     EXPECT_EQ(s->GetWidth(), 2);
     EXPECT_EQ(s->GetHeight(), 3);
@@ -183,7 +183,7 @@ TEST(Sprite, PixelsOutsideReadAsZero) {
         EXPECT_EQ(s->GetPixel(x, y), 0u) << x << "," << y;
 }
 
-TEST(Sprite, SurfacesOfOtherFormatsBecomeXrgbAndTransparencyBecomesTheKey) {
+TEST(sprite, surfaces_of_other_formats_become_xrgb_and_transparency_becomes_the_key) {
     SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormat(0, 3, 1, 32, SDL_PIXELFORMAT_ARGB8888);
     auto* p = static_cast<std::uint32_t*>(argb->pixels);
     p[0] = 0xFF336699;  // opaque
@@ -198,7 +198,7 @@ TEST(Sprite, SurfacesOfOtherFormatsBecomeXrgbAndTransparencyBecomesTheKey) {
 
 // ---- The trace -------------------------------------------------------------
 
-class Trace : public ::testing::Test {
+class trace : public ::testing::Test {
 protected:
     void TearDown() override {
         ZBlitTraceEnable(false);
@@ -206,14 +206,14 @@ protected:
     }
 };
 
-TEST_F(Trace, IsOffUntilEnabled) {
+TEST_F(trace, is_off_until_enabled) {
     auto src = pt::filled(2, 2, R);
     auto dst = pt::filled(2, 2, 0);
     dst->Blt_ck(0, 0, src.get(), 0, 0, 2, 2);
     EXPECT_TRUE(ZBlitTrace().empty());
 }
 
-TEST_F(Trace, RecordsEveryBlitAsPassed) {
+TEST_F(trace, records_every_blit_as_passed) {
     auto src = pt::filled(2, 2, R);
     auto dst = pt::filled(2, 2, 0);
     ZBlitTraceEnable(true);
@@ -237,7 +237,7 @@ TEST_F(Trace, RecordsEveryBlitAsPassed) {
     EXPECT_EQ(t[2].alpha, 0);
 }
 
-TEST_F(Trace, StopsWhenDisabledAndRestartsEmpty) {
+TEST_F(trace, stops_when_disabled_and_restarts_empty) {
     auto src = pt::filled(1, 1, R);
     auto dst = pt::filled(1, 1, 0);
     ZBlitTraceEnable(true);
@@ -254,7 +254,7 @@ TEST_F(Trace, StopsWhenDisabledAndRestartsEmpty) {
 
 // ---- PNG files ---------------------------------------------------------------
 
-TEST(Png, SavedFileLoadsBackWithTheSamePixelsAndNoAlpha) {
+TEST(png, saved_file_loads_back_with_the_same_pixels_and_no_alpha) {
     pt::ScratchDir dir;
     auto s = pt::sprite(3, 2, {R, G, B, K, W, 0x010203});
     std::string file = (dir.path() / "round.png").string();
@@ -269,7 +269,7 @@ TEST(Png, SavedFileLoadsBackWithTheSamePixelsAndNoAlpha) {
     EXPECT_EQ(pt::pixels(back), pt::pixels(*s));
 }
 
-TEST(Png, SaveFailsIntoAMissingDirectory) {
+TEST(png, save_fails_into_a_missing_directory) {
     pt::ScratchDir dir;
     auto s = pt::filled(1, 1, R);
     EXPECT_FALSE(s->SavePNG((dir.path() / "no" / "such" / "dir.png").string().c_str()));

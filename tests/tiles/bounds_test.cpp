@@ -16,11 +16,11 @@ using ::testing::IsEmpty;
 
 using Hand = HandTilpets;
 
-using Bounds = rt::RenderTest;
+using bounds = rt::RenderTest;
 
 // A seat code outside the table has no overlap entry: every length is 0
 // and no view draws.
-TEST_F(Bounds, SeatCodeAboveThreeInEveryView) {
+TEST_F(bounds, seat_code_above_three_in_every_view) {
     std::vector<Tilpet> tiles = th::tiles("1234m");
     int count = 4;
     bool have[4] = {true, true, true, true};
@@ -54,7 +54,7 @@ TEST_F(Bounds, SeatCodeAboveThreeInEveryView) {
 }
 
 // A hand draw type outside 1 to 3 draws nothing, has no size and no overlap.
-TEST_F(Bounds, HandDrawTypeOutsideTheTable) {
+TEST_F(bounds, hand_draw_type_outside_the_table) {
     std::vector<Tilpet> tiles = th::tiles("1234m");
     int count = 4;
     for (unsigned char type : {0, 4, 200}) {
@@ -71,7 +71,7 @@ TEST_F(Bounds, HandDrawTypeOutsideTheTable) {
 }
 
 // Stores through an index outside the per-tile arrays write nothing.
-TEST_F(Bounds, SelectAndCoverIndicesOutsideTheArrays) {
+TEST_F(bounds, select_and_cover_indices_outside_the_arrays) {
     std::vector<Tilpet> tiles = th::tiles("1234m");
     int count = 4;
     for (int index : {-1, -100, INT_MIN, 4, 5, 1000, INT_MAX}) {
@@ -90,7 +90,7 @@ TEST_F(Bounds, SelectAndCoverIndicesOutsideTheArrays) {
 
 // Init on a view holding per-tile arrays of another capacity replaces them,
 // so clearing and storing reach exactly the new capacity.
-TEST_F(Bounds, InitAgainWithAnotherCapacity) {
+TEST_F(bounds, init_again_with_another_capacity) {
     std::vector<Tilpet> tiles(14, th::tile("5p"));
     for (int second : {12, 2, 0}) {
         SCOPED_TRACE(second);
@@ -112,7 +112,7 @@ TEST_F(Bounds, InitAgainWithAnotherCapacity) {
 
 // A count above the capacity is out of range for drawing, moving and
 // clicking, as it is for GetTilpetNums.
-TEST_F(Bounds, CountAboveTheCapacity) {
+TEST_F(bounds, count_above_the_capacity) {
     std::vector<Tilpet> tiles = th::tiles("123456789m12345p");
     const struct {
         int capacity, count;
@@ -144,7 +144,7 @@ TEST_F(Bounds, CountAboveTheCapacity) {
 
 // After Release no view holds the client's arrays: drawing, moving and
 // clicking do nothing, and the lengths see no tiles.
-TEST_F(Bounds, ViewsAfterRelease) {
+TEST_F(bounds, views_after_release) {
     std::vector<Tilpet> tiles = th::tiles("1234m");
     int count = 4;
     bool have[4] = {true, true, true, true};
@@ -184,7 +184,7 @@ TEST_F(Bounds, ViewsAfterRelease) {
 
 // Every view hands its seat code to its renderer: a code outside the table
 // is reported and kept, a code inside it is not reported.
-TEST_F(Bounds, SeatSettersOfEveryViewReportACodeOutsideTheTable) {
+TEST_F(bounds, seat_setters_of_every_view_report_a_code_outside_the_table) {
     const std::string expr = "usertype >= _TILPET_USERTYPE_DOWN && usertype <= _TILPET_USERTYPE_LEFT";
     // Each view type has its own setter and getter, so one generic check.
     auto check = [&](auto& view, const char* name) {
@@ -208,7 +208,7 @@ TEST_F(Bounds, SeatSettersOfEveryViewReportACodeOutsideTheTable) {
 
 // Tiles whose bytes lie outside the sheets' grids are drawn with the cells
 // they name; the device clips what lies off the sheet.
-TEST_F(Bounds, TileBytesOutsideTheGrid) {
+TEST_F(bounds, tile_bytes_outside_the_grid) {
     std::vector<Tilpet> tiles = {th::tile("0xAA"), th::tile("0xFF"), th::tile("0x05")};
     int count = 3;
     OutTilpets out;
@@ -225,7 +225,7 @@ namespace {
 // Lengths of runs a client's wild count asks for saturate instead of
 // overflowing: a row of INT_MIN places is as long as INT_MIN allows, a row of
 // INT_MAX places as long as INT_MAX allows.
-TEST_F(Bounds, LengthsOfWildCountsSaturate) {
+TEST_F(bounds, lengths_of_wild_counts_saturate) {
     std::vector<Tilpet> tiles = th::tiles("1234m");
     int count = 4;
     OutTilpets out;

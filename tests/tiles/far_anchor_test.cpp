@@ -14,7 +14,7 @@ namespace {
 
 using rt::pt;
 
-using FarAnchor = rt::RenderTest;
+using far_anchor = rt::RenderTest;
 
 // anchor + offset clamped to long, worked out in 128 bits.
 long clamped(long anchor, long long offset) {
@@ -36,11 +36,11 @@ const Far kAnchors[] = {
     {"at_min", LONG_MIN, LONG_MIN},
 };
 
-class FarAnchors : public rt::RenderTest, public ::testing::WithParamInterface<Far> {};
+class far_anchors : public rt::RenderTest, public ::testing::WithParamInterface<Far> {};
 
 // Each view of each seat: where its tiles went, against the offsets of its
 // run from the anchor (the i-th place at i x step along the run).
-TEST_P(FarAnchors, EveryViewPlacesItsTilesAtTheClampedOffsets) {
+TEST_P(far_anchors, every_view_places_its_tiles_at_the_clamped_offsets) {
     const Far a = GetParam();
     std::vector<Tilpet> tiles = th::tiles("1234m");
     int count = 4;
@@ -91,12 +91,12 @@ TEST_P(FarAnchors, EveryViewPlacesItsTilesAtTheClampedOffsets) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tiles, FarAnchors, ::testing::ValuesIn(kAnchors),
+INSTANTIATE_TEST_SUITE_P(tiles, far_anchors, ::testing::ValuesIn(kAnchors),
                          [](const ::testing::TestParamInfo<Far>& info) { return info.param.name; });
 
 // A raise of INT_MAX on an anchor near LONG_MIN lifts the tile to LONG_MIN;
 // the hit area ends at the clamped right edge.
-TEST_F(FarAnchor, RaiseOfIntMaxAndHitsNearTheEnds) {
+TEST_F(far_anchor, raise_of_int_max_and_hits_near_the_ends) {
     std::vector<Tilpet> tiles = th::tiles("1234m");
     int count = 4;
     HandTilpets hand;

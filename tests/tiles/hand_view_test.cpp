@@ -20,7 +20,7 @@ using ::testing::IsEmpty;
 
 using Hand = HandTilpets;
 
-class HandView : public rt::RenderTest {
+class hand_view : public rt::RenderTest {
 protected:
     // Fourteen different faces, so every cell names its tile.
     std::vector<Tilpet> tiles = th::tiles("123456789m12345p");
@@ -36,7 +36,7 @@ constexpr int COVER = ZBLIT_ALPHA_CK;
 
 // The local player's standing hand: tile i at X + 43i, a selected tile
 // lifted, each cover drawn over its tile at alpha 102.
-TEST_F(HandView, SeatZeroStandingWithLiftAndCovers) {
+TEST_F(hand_view, seat_zero_standing_with_lift_and_covers) {
     Hand h;
     Start(h, 0, _TILPET_DRAWTYPE_SELF);
     h.SetSelectType(4, true);
@@ -91,7 +91,7 @@ const LayoutCase kLayouts[] = {
 // Every seat and draw type but the local standing hand: the run's
 // direction and step, the image, the order of faces, and no lift or cover
 // even when the client set them.
-TEST_F(HandView, EverySeatAndDrawTypeLaysOutItsRun) {
+TEST_F(hand_view, every_seat_and_draw_type_lays_out_its_run) {
     tiles = th::tiles("1m5p9s");
     count = 3;
     for (const LayoutCase& c : kLayouts) {
@@ -119,7 +119,7 @@ TEST_F(HandView, EverySeatAndDrawTypeLaysOutItsRun) {
 
 // A client may derive from the hand view and draw it its own way; the
 // view's own calls and the client's go to the override.
-TEST_F(HandView, DrawCanBeOverridden) {
+TEST_F(hand_view, draw_can_be_overridden) {
     struct Framed final : HandTilpets {
         int frames = 0;
         void Draw() override {
@@ -136,7 +136,7 @@ TEST_F(HandView, DrawCanBeOverridden) {
 }
 
 // Seat 3 laid face up: the array's last tile at the anchor, its first lowest.
-TEST_F(HandView, LeftSeatFaceUpStartsFromTheLastTile) {
+TEST_F(hand_view, left_seat_face_up_starts_from_the_last_tile) {
     Hand h;
     Start(h, 3, _TILPET_DRAWTYPE_VIEW, 14, pt(20, 100));
     h.Draw();
@@ -146,7 +146,7 @@ TEST_F(HandView, LeftSeatFaceUpStartsFromTheLastTile) {
     EXPECT_EQ(got.back(), face(20, 100 + 12 * 22, 3, tiles[0], 5));
 }
 
-TEST_F(HandView, DrawsOneToFourteenTiles) {
+TEST_F(hand_view, draws_one_to_fourteen_tiles) {
     tiles = th::tiles("123456789m123456p");
     Hand h;
     Start(h, 0, _TILPET_DRAWTYPE_SELF, 16);
@@ -163,7 +163,7 @@ TEST_F(HandView, DrawsOneToFourteenTiles) {
 
 // The standing hand's hit test on 13 tiles at (100, 500): edges included,
 // x = X + 43n still the last tile, nothing outside.
-TEST_F(HandView, HitTestEdges) {
+TEST_F(hand_view, hit_test_edges) {
     const struct {
         long x, y;
         int index;  // -1: a miss
@@ -192,7 +192,7 @@ TEST_F(HandView, HitTestEdges) {
 }
 
 // The raised tile is drawn higher but hit where it would stand.
-TEST_F(HandView, RaisedTileDoesNotGrowTheHitArea) {
+TEST_F(hand_view, raised_tile_does_not_grow_the_hit_area) {
     Hand h;
     Start(h, 0, _TILPET_DRAWTYPE_SELF);
     h.MouseMove(280, 520);
@@ -205,7 +205,7 @@ TEST_F(HandView, RaisedTileDoesNotGrowTheHitArea) {
 
 // Outside the local standing hand a move only wipes the selections and a
 // click never hits.
-TEST_F(HandView, OtherDrawTypesAndSeatsNeverSelect) {
+TEST_F(hand_view, other_draw_types_and_seats_never_select) {
     const struct {
         unsigned char seat, type;
         bool click_answers;  // GetClickNums stores the capacity
@@ -238,7 +238,7 @@ TEST_F(HandView, OtherDrawTypesAndSeatsNeverSelect) {
 }
 
 // A count out of range leaves the client's selections alone.
-TEST_F(HandView, MouseMoveIgnoresCountsOutOfRange) {
+TEST_F(hand_view, mouse_move_ignores_counts_out_of_range) {
     tiles = th::tiles("123456789m123456p");
     for (int n : {0, 15}) {
         Hand h;
@@ -259,7 +259,7 @@ TEST_F(HandView, MouseMoveIgnoresCountsOutOfRange) {
     EXPECT_EQ(nums, 14);
 }
 
-TEST_F(HandView, GetTilpetNumsResetsCountsOutOfRange) {
+TEST_F(hand_view, get_tilpet_nums_resets_counts_out_of_range) {
     const struct {
         int stored, want;
     } cases[] = {{-1, 0}, {15, 0}, {14, 14}, {0, 0}, {7, 7}};
@@ -275,7 +275,7 @@ TEST_F(HandView, GetTilpetNumsResetsCountsOutOfRange) {
 // The per-tile arrays are cleared on every change of hand and follow the
 // capacity: stores reach the last index of the new capacity, also when it
 // grows past what any hand draws.
-TEST_F(HandView, SetTilpetLPClearsAndResizesThePerTileArrays) {
+TEST_F(hand_view, set_tilpet_lp_clears_and_resizes_the_per_tile_arrays) {
     count = 4;
     Hand h;
     Start(h, 0, _TILPET_DRAWTYPE_SELF, 4);
@@ -305,7 +305,7 @@ TEST_F(HandView, SetTilpetLPClearsAndResizesThePerTileArrays) {
     EXPECT_THAT(TakeLog(), IsEmpty());
 }
 
-TEST_F(HandView, AssertionTexts) {
+TEST_F(hand_view, assertion_texts) {
     Hand h;
     h.Init(nullptr, nullptr, 14, pt(0, 0), &graph, _TILPET_DRAWTYPE_SELF, 20, 0, &pack);
     std::vector<std::string> lines = TakeLog();
@@ -350,7 +350,7 @@ TEST_F(HandView, AssertionTexts) {
 // A copy shares the client's tiles but owns its per-tile arrays and its
 // sheets: it draws what its source drew, keeps its own selections, and
 // outlives its source.
-TEST_F(HandView, CopiesOwnTheirArraysAndSheets) {
+TEST_F(hand_view, copies_own_their_arrays_and_sheets) {
     // A final type: destroying a view of the non-final class in place draws
     // a warning from some compilers.
     struct Boxed final : HandTilpets {};
@@ -393,7 +393,7 @@ TEST_F(HandView, CopiesOwnTheirArraysAndSheets) {
 
 // The anchor and the lift set after Init move both what is drawn and where
 // the pointer hits; the old anchor no longer hits.
-TEST_F(HandView, HandFollowsItsAnchorAndLiftSetters) {
+TEST_F(hand_view, hand_follows_its_anchor_and_lift_setters) {
     std::vector<Tilpet> tiles = th::tiles("123456789m1234p");
     int count = 13;
     HandTilpets h;
@@ -428,7 +428,7 @@ TEST_F(HandView, HandFollowsItsAnchorAndLiftSetters) {
 
 // A released hand view can be set up again: it loads its sheets anew, gets
 // fresh per-tile arrays with nothing selected, and behaves as a new view.
-TEST_F(HandView, HandViewInitAgainAfterRelease) {
+TEST_F(hand_view, hand_view_init_again_after_release) {
     std::vector<Tilpet> tiles = th::tiles("123456789m1234p");
     int count = 13;
     HandTilpets h;
@@ -451,7 +451,7 @@ TEST_F(HandView, HandViewInitAgainAfterRelease) {
 
 // Asking where a click lands never touches the client's count, and an
 // empty or negative hand hits nothing.
-TEST_F(HandView, ClicksOnAnEmptyHandMissAndLeaveTheCount) {
+TEST_F(hand_view, clicks_on_an_empty_hand_miss_and_leave_the_count) {
     std::vector<Tilpet> tiles = th::tiles("123m");
     for (int n : {0, -1, -40}) {
         SCOPED_TRACE(n);

@@ -9,7 +9,7 @@
 
 namespace {
 
-using rt::RenderTest;
+using renderer = rt::RenderTest;
 
 Tilpet g_tiles[14];
 int g_count = 5;
@@ -42,7 +42,7 @@ struct Views {
     }
 };
 
-TEST_F(RenderTest, ADeviceDestroyedBeforeItsViewsIsReportedAndTheViewsGoQuietly) {
+TEST_F(renderer, a_device_destroyed_before_its_views_is_reported_and_the_views_go_quietly) {
     auto device = std::make_unique<ZGraph>();
     ASSERT_TRUE(device->Create(320, 240));
     Views v;
@@ -73,7 +73,7 @@ TEST_F(RenderTest, ADeviceDestroyedBeforeItsViewsIsReportedAndTheViewsGoQuietly)
     EXPECT_THAT(TakeLog(), ::testing::IsEmpty());
 }
 
-TEST_F(RenderTest, APackDestroyedBeforeAViewCopyIsReportedAndTheCopyHasNoSheets) {
+TEST_F(renderer, a_pack_destroyed_before_a_view_copy_is_reported_and_the_copy_has_no_sheets) {
     auto doomed = std::make_unique<CUnPackFile>();
     ASSERT_TRUE(doomed->Open(TILPET_PACK_DIR));
     Views v;

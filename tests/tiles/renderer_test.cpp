@@ -11,7 +11,7 @@
 namespace {
 
 using rt::Blit;
-using rt::RenderTest;
+using renderer = rt::RenderTest;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -83,7 +83,7 @@ const DrawCase kDrawCases[] = {
     {"black seat 3", 3, Draw::Black, false, "1m", 30, {COVER, 0, 11, 22, 344, 280, 387, 350, 30}},
 };
 
-TEST_F(RenderTest, EverySeatKindAndFlagCutsItsCell) {
+TEST_F(renderer, every_seat_kind_and_flag_cuts_its_cell) {
     DrawTilpet d;
     d.Init(&graph, 0, &pack);
     ASSERT_THAT(TakeLog(), IsEmpty()) << "all four sheets load from the pack";
@@ -98,7 +98,7 @@ TEST_F(RenderTest, EverySeatKindAndFlagCutsItsCell) {
 
 // Seat 4 and above: no standing tile (logged), no face-down tile, the left
 // seat's face rows for a face-up tile, covers as ever, and no sizes.
-TEST_F(RenderTest, SeatAboveThree) {
+TEST_F(renderer, seat_above_three) {
     DrawTilpet d;
     d.Init(&graph, 4, &pack);
     Tilpet t = th::tile("7z");
@@ -134,7 +134,7 @@ TEST_F(RenderTest, SeatAboveThree) {
     EXPECT_EQ(d.GetSelfHeigth(), 0);
 }
 
-TEST(DrawTilpetSizes, EveryGetterBySeat) {
+TEST(draw_tilpet_sizes, every_getter_by_seat) {
     struct Row {
         int self_w, self_h, view_w_large, view_w, view_h_large, view_h;
         int back_w_lying, back_w, back_h_lying, back_h;
@@ -163,7 +163,7 @@ TEST(DrawTilpetSizes, EveryGetterBySeat) {
     }
 }
 
-TEST(DrawTilpetCodes, OverlapTableAndCodes) {
+TEST(draw_tilpet_codes, overlap_table_and_codes) {
     const int want[4][3] = {{0, 1, 1}, {21, 7, 7}, {0, 1, 1}, {21, 7, 7}};
     for (int s = 0; s < 4; ++s)
         for (int k = 0; k < 3; ++k) EXPECT_EQ(TilpetOverlap[s][k], want[s][k]) << s << "," << k;
@@ -181,7 +181,7 @@ TEST(DrawTilpetCodes, OverlapTableAndCodes) {
 
 // The seat check reports an out-of-range code but stores it; Init stores
 // any code without a report.
-TEST_F(RenderTest, SeatCodeReportedOnlyBySetter) {
+TEST_F(renderer, seat_code_reported_only_by_setter) {
     DrawTilpet d;
     d.Init(&graph, 9, &pack);
     EXPECT_EQ(d.GetUserType(), 9);
@@ -196,7 +196,7 @@ TEST_F(RenderTest, SeatCodeReportedOnlyBySetter) {
               1);
 }
 
-TEST_F(RenderTest, NothingIsDrawnWithoutSheets) {
+TEST_F(renderer, nothing_is_drawn_without_sheets) {
     Tilpet t = th::tile("3p");
     DrawTilpet never;
     never.DrawSelfCard(0, 0, t, 255);
@@ -220,7 +220,7 @@ TEST_F(RenderTest, NothingIsDrawnWithoutSheets) {
     EXPECT_THAT(Take(), ElementsAre(Blit{CK, 2, 1, 2, 224, 120, 252, 160, 255}));
 }
 
-TEST_F(RenderTest, NullDeviceIsReportedAndDrawsNothing) {
+TEST_F(renderer, null_device_is_reported_and_draws_nothing) {
     DrawTilpet d;
     d.Init(nullptr, 0, &pack);
     std::vector<std::string> lines = TakeLog();
@@ -234,7 +234,7 @@ TEST_F(RenderTest, NullDeviceIsReportedAndDrawsNothing) {
 
 // A second Init on the same device keeps the sheets it holds: the blits
 // come from the very same sheet objects.
-TEST_F(RenderTest, SecondInitLoadsOnlyEmptyEntries) {
+TEST_F(renderer, second_init_loads_only_empty_entries) {
     DrawTilpet d;
     d.Init(&graph, 0, &pack);
     Tilpet t = th::tile("2m");
@@ -247,7 +247,7 @@ TEST_F(RenderTest, SecondInitLoadsOnlyEmptyEntries) {
 
 // Init loads the four sheets, Release gives all four back to the device,
 // and a second Init loads them again.
-TEST_F(RenderTest, InitReleaseInitLoadsEverySheetTwice) {
+TEST_F(renderer, init_release_init_loads_every_sheet_twice) {
     const int loads = graph.GetLoadNums();
     {
         DrawTilpet d;
@@ -268,7 +268,7 @@ TEST_F(RenderTest, InitReleaseInitLoadsEverySheetTwice) {
 
 // Sheets loaded through one device are released through it when Init moves
 // the renderer to another; the first device may then go away.
-TEST_F(RenderTest, InitOnAnotherDeviceReloadsThroughIt) {
+TEST_F(renderer, init_on_another_device_reloads_through_it) {
     auto first = std::make_unique<ZGraph>();
     ASSERT_TRUE(first->Create(64, 64));
     DrawTilpet d;
@@ -286,7 +286,7 @@ TEST_F(RenderTest, InitOnAnotherDeviceReloadsThroughIt) {
 
 // A pack missing sheets: each missing one is reported, the others draw, and
 // a later Init tries the missing ones again.
-TEST_F(RenderTest, MissingSheetsAreReportedAndRetried) {
+TEST_F(renderer, missing_sheets_are_reported_and_retried) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::path(::testing::TempDir()) / "tilpet_partial_pack";
     fs::remove_all(dir);
@@ -325,7 +325,7 @@ TEST_F(RenderTest, MissingSheetsAreReportedAndRetried) {
 // A copy loads its own sheets: it draws the same cells from other sheet
 // objects and keeps drawing after its source is gone; neither releases the
 // other's sheets.
-TEST_F(RenderTest, CopiesOwnTheirSheets) {
+TEST_F(renderer, copies_own_their_sheets) {
     Tilpet t = th::tile("4s");
     auto source = std::make_unique<DrawTilpet>();
     source->Init(&graph, 0, &pack);
@@ -366,7 +366,7 @@ TEST_F(RenderTest, CopiesOwnTheirSheets) {
     EXPECT_THAT(TakeLog(), IsEmpty());
 }
 
-TEST_F(RenderTest, MovesHandOverTheSheets) {
+TEST_F(renderer, moves_hand_over_the_sheets) {
     DrawTilpet source;
     source.Init(&graph, 2, &pack);
     DrawTilpet moved(std::move(source));
@@ -384,7 +384,7 @@ TEST_F(RenderTest, MovesHandOverTheSheets) {
 
 // One tile of every kind and seat drawn onto a small screen and written as
 // a picture to look at.
-TEST(DrawTilpetPicture, EveryKindRendersIntoAPng) {
+TEST(draw_tilpet_picture, every_kind_renders_into_a_png) {
     ZGraph g;
     ASSERT_TRUE(g.Create(600, 300));
     CUnPackFile p;

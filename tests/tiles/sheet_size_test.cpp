@@ -19,7 +19,7 @@ const fs::path kCard = fs::path("Common") / "Card";
 const fs::path kStanding = kCard / fs::u8path("自己的牌-竖43-70.png");
 
 // A copy of the generated pack, in which sheets can be replaced.
-class OddSheets : public RenderTest {
+class odd_sheets : public RenderTest {
 protected:
     void SetUp() override {
         RenderTest::SetUp();
@@ -49,9 +49,9 @@ struct SizeCase {
 
 std::ostream& operator<<(std::ostream& os, const SizeCase& c) { return os << c.w << "x" << c.h; }
 
-class StandingSheetSize : public OddSheets, public ::testing::WithParamInterface<SizeCase> {};
+class standing_sheet_size : public odd_sheets, public ::testing::WithParamInterface<SizeCase> {};
 
-TEST_P(StandingSheetSize, LoadsOnlyWhenItIsWholeCellsHoldingTheGrid) {
+TEST_P(standing_sheet_size, loads_only_when_it_is_whole_cells_holding_the_grid) {
     const SizeCase c = GetParam();
     Replace(kStanding, c.w, c.h);
     CUnPackFile odd;
@@ -79,7 +79,7 @@ TEST_P(StandingSheetSize, LoadsOnlyWhenItIsWholeCellsHoldingTheGrid) {
     EXPECT_EQ(blits[0].sheet, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tiles, StandingSheetSize,
+INSTANTIATE_TEST_SUITE_P(tiles, standing_sheet_size,
                          ::testing::Values(SizeCase{387, 350, true},   // the grid exactly
                                            SizeCase{774, 700, true},   // twice the cells each way
                                            SizeCase{387, 280, false},  // a row short
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Tiles, StandingSheetSize,
 // A large sheet that fits its cells (ninety by fifty of them, 54 MB
 // decoded) is decoded once for every view of a device: a table of sixteen
 // views used to hold sixteen copies of it.
-TEST_F(OddSheets, ALargeSheetIsSharedByEveryViewOfADevice) {
+TEST_F(odd_sheets, a_large_sheet_is_shared_by_every_view_of_a_device) {
     Replace(kStanding, 43 * 90, 70 * 50);
     CUnPackFile big;
     ASSERT_TRUE(big.Open(dir.string().c_str())) << ZGetError();
@@ -111,7 +111,7 @@ TEST_F(OddSheets, ALargeSheetIsSharedByEveryViewOfADevice) {
 }
 
 // Every sheet 10 x 10: each is named, none is held, the views draw nothing.
-TEST_F(OddSheets, TenByTenSheetsAreAllNamedAndNothingIsDrawn) {
+TEST_F(odd_sheets, ten_by_ten_sheets_are_all_named_and_nothing_is_drawn) {
     for (const char* name : {"自己的牌-竖43-70.png", "自己的牌-倒43-70.png", "小牌竖28-40.png", "小牌横37-29.png"})
         Replace(kCard / fs::u8path(name), 10, 10);
     CUnPackFile odd;

@@ -17,11 +17,11 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-using Views = rt::RenderTest;
+using views = rt::RenderTest;
 
 // ---- Discards --------------------------------------------------------------
 
-TEST_F(Views, DiscardRowsOfEverySeat) {
+TEST_F(views, discard_rows_of_every_seat) {
     std::vector<Tilpet> tiles = th::tiles("12345678m");
     int count = 2;
     const struct {
@@ -49,7 +49,7 @@ TEST_F(Views, DiscardRowsOfEverySeat) {
 // More discards than places: seats 0 and 3 draw them all, past the row's
 // end; seats 1 and 2 show only as many as they have places, starting from
 // the lowest; empty rows draw nothing.
-TEST_F(Views, DiscardsBeyondTheRow) {
+TEST_F(views, discards_beyond_the_row) {
     std::vector<Tilpet> tiles = th::tiles("12345678p");
     std::vector<Placed> bottom, left, right, top;
     for (int k = 0; k < 8; ++k) {
@@ -90,7 +90,7 @@ TEST_F(Views, DiscardsBeyondTheRow) {
     }
 }
 
-TEST_F(Views, DiscardLengthsAndSizes) {
+TEST_F(views, discard_lengths_and_sizes) {
     std::vector<Tilpet> tiles = th::tiles("123m");
     int count = 0;
     OutTilpets v;
@@ -128,13 +128,13 @@ TEST_F(Views, DiscardLengthsAndSizes) {
 
 // ---- Melds -----------------------------------------------------------------
 
-class Melds : public rt::RenderTest {
+class meld_view : public rt::RenderTest {
 protected:
     std::vector<Tilpet> tiles = th::tiles("1234m");  // four faces tell the places apart
     int count = 4;
 };
 
-TEST_F(Melds, EverySeatFaceUpAndFaceDown) {
+TEST_F(meld_view, every_seat_face_up_and_face_down) {
     const Placed lying0 = fixed(0, 0, 1, 301, 210);
     const Placed lying2 = fixed(0, 0, 2, 224, 120);
     const Placed lying13 = fixed(0, 0, 3, 259, 87);
@@ -177,7 +177,7 @@ TEST_F(Melds, EverySeatFaceUpAndFaceDown) {
     }
 }
 
-TEST_F(Melds, TopChowRunsFromItsLastTile) {
+TEST_F(meld_view, top_chow_runs_from_its_last_tile) {
     count = 3;
     PlayTilpets v;
     v.Init(tiles.data(), &count, pt(400, 40), &graph, 2, false, &pack);
@@ -186,7 +186,7 @@ TEST_F(Melds, TopChowRunsFromItsLastTile) {
                                           face(454, 40, 2, tiles[0], 5)));
 }
 
-TEST_F(Melds, CountsAndLengths) {
+TEST_F(meld_view, counts_and_lengths) {
     PlayTilpets v;
     v.Init(tiles.data(), &count, pt(10, 100), &graph, 0, false, &pack);
     const struct {
@@ -229,7 +229,7 @@ TEST_F(Melds, CountsAndLengths) {
 
 // ---- Wall ------------------------------------------------------------------
 
-class Wall : public rt::RenderTest {
+class wall_view : public rt::RenderTest {
 protected:
     bool have[17];
     int places = 17;
@@ -242,7 +242,7 @@ protected:
 
 // Every seat's 17-place row: where flag i lies and the drawing order, which
 // puts the leftmost or lowest tile on top.
-TEST_F(Wall, SeventeenPlacesInEverySeat) {
+TEST_F(wall_view, seventeen_places_in_every_seat) {
     const struct {
         unsigned char seat;
         tagPOINT anchor;
@@ -271,7 +271,7 @@ TEST_F(Wall, SeventeenPlacesInEverySeat) {
     }
 }
 
-TEST_F(Wall, ClearedFlagsLeaveGaps) {
+TEST_F(wall_view, cleared_flags_leave_gaps) {
     TableTilpets v;
     v.Init(have, &places, pt(150, 400), &graph, 0, &pack);
     have[5] = false;
@@ -350,7 +350,7 @@ const OpaqueCase kOpaqueCases[] = {
 
 // No view draws a tile translucent: every tile is one Blt_ck at alpha 255,
 // and the image it cuts is the one its seat and kind use.
-TEST_F(Views, EveryViewDrawsEachTileAsOneOpaqueBlit) {
+TEST_F(views, every_view_draws_each_tile_as_one_opaque_blit) {
     std::vector<Tilpet> tiles = th::tiles("1m5p9s7z");
     int count = 4;
     bool have[4] = {true, true, true, true};
@@ -404,7 +404,7 @@ TEST_F(Views, EveryViewDrawsEachTileAsOneOpaqueBlit) {
 
 // Copies share the client's arrays and load their own sheets: each draws
 // what its source drew, after the source is gone.
-TEST_F(Views, CopiesDrawLikeTheirSourceAndOutliveIt) {
+TEST_F(views, copies_draw_like_their_source_and_outlive_it) {
     std::vector<Tilpet> tiles = th::tiles("123m");
     int count = 3;
     bool have[4] = {true, false, true, true};
@@ -443,7 +443,7 @@ TEST_F(Views, CopiesDrawLikeTheirSourceAndOutliveIt) {
 }
 
 // Every view releases its renderer's sheets at Release and at destruction.
-TEST_F(Views, ReleaseAndDestructionGiveBackEverySheet) {
+TEST_F(views, release_and_destruction_give_back_every_sheet) {
     std::vector<Tilpet> tiles = th::tiles("123m");
     int count = 3;
     bool have[3] = {true, true, true};

@@ -1,6 +1,6 @@
 // The selfplay command: many hands between bots, across threads.
-#ifndef TILPET_CLI_SELFPLAY_H
-#define TILPET_CLI_SELFPLAY_H
+#ifndef TILPET_CLI_SELFPLAY_COMMAND_H
+#define TILPET_CLI_SELFPLAY_COMMAND_H
 
 #include <cstdint>
 #include <string>
@@ -24,4 +24,4 @@ int run_selfplay(const SelfplayArgs& a);
 
 }  // namespace cli
 
-#endif  // TILPET_CLI_SELFPLAY_H
+#endif  // TILPET_CLI_SELFPLAY_COMMAND_H

@@ -1,5 +1,5 @@
 // Walls for the deal and table commands.
-#include "wall.h"
+#include "deal_wall.h"
 
 #include <algorithm>
 #include <random>

@@ -1,6 +1,6 @@
 // The hand value and the judgement records the module hands to Python.
-#ifndef TILPET_PYTHON_RULES_H
-#define TILPET_PYTHON_RULES_H
+#ifndef TILPET_PYTHON_JUDGE_BINDINGS_H
+#define TILPET_PYTHON_JUDGE_BINDINGS_H
 
 #include <cmjrule.h>
 #include <tilpet/notation.h>
@@ -94,4 +94,4 @@ const char* kong_name(int kind);
 
 }  // namespace tilpet::python
 
-#endif  // TILPET_PYTHON_RULES_H
+#endif  // TILPET_PYTHON_JUDGE_BINDINGS_H

@@ -1,8 +1,8 @@
 // The table engine as an environment: actions, observations as objects and
 // as a fixed-shape array, results, and the table itself.
-#include "game.h"
+#include "table_bindings.h"
 #include "repr.h"
-#include "rules.h"
+#include "judge_bindings.h"
 
 #include <tilpet/answers.h>
 #include <tilpet/bots.h>

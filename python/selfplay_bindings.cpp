@@ -1,6 +1,6 @@
 // Bots from Python and Python functions as bots, and self-play in C++
 // threads with the interpreter lock released.
-#include "game.h"
+#include "table_bindings.h"
 
 #include <tilpet/bots.h>
 

@@ -1,11 +1,11 @@
 // The table command: deal, play a few turns, draw, save, judge, and
 // optionally show the table in a window.
-#ifndef TILPET_CLI_TABLE_H
-#define TILPET_CLI_TABLE_H
+#ifndef TILPET_CLI_TABLE_COMMAND_H
+#define TILPET_CLI_TABLE_COMMAND_H
 
 #include "display.h"
 #include "table_picture.h"
-#include "judge.h"
+#include "judge_command.h"
 
 #include <cstdint>
 #include <optional>
@@ -47,4 +47,4 @@ Json seat_json(const Game& g, int seat);
 
 }  // namespace cli
 
-#endif  // TILPET_CLI_TABLE_H
+#endif  // TILPET_CLI_TABLE_COMMAND_H

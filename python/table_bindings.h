@@ -1,7 +1,7 @@
 // The table engine's pieces shared by the environment and self-play
 // bindings.
-#ifndef TILPET_PYTHON_GAME_H
-#define TILPET_PYTHON_GAME_H
+#ifndef TILPET_PYTHON_TABLE_BINDINGS_H
+#define TILPET_PYTHON_TABLE_BINDINGS_H
 
 #include "bindings.h"
 
@@ -38,4 +38,4 @@ py::list action_list(const g::Action* legal, int n);
 
 }  // namespace tilpet::python
 
-#endif  // TILPET_PYTHON_GAME_H
+#endif  // TILPET_PYTHON_TABLE_BINDINGS_H

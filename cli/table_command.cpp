@@ -1,5 +1,5 @@
 // The table command.
-#include "table.h"
+#include "table_command.h"
 
 #include "notation.h"
 #include "scene.h"

@@ -2,7 +2,7 @@
 // hand as plain objects.
 #include "bindings.h"
 #include "repr.h"
-#include "rules.h"
+#include "judge_bindings.h"
 
 #include <pybind11/stl.h>
 

@@ -1,5 +1,5 @@
 // The judge command's answer: every rule-engine verdict on one hand.
-#include "judge.h"
+#include "judge_command.h"
 
 #include <algorithm>
 #include <cstring>
@@ -304,20 +304,6 @@ std::string with_new_tile_text(const Json& j) {
     out += line("discards", discards_text(j["discards"]));
     return out;
 }
-
-}  // namespace
-
-std::string record_text(const Json& j);
-
-std::string judge_text(const Json& j) {
-    std::string out = line("hand", j["hand"].get<std::string>() + "  (" +
-                                       std::to_string(j["concealed"].get<int>()) + " concealed)");
-    out += line("melds", melds_text(j["melds"]));
-    out += line("new tile", j["new"].is_null() ? "none" : j["new"].get<std::string>());
-    return out + record_text(j);
-}
-
-namespace {
 
 using tilpet::FaceCounts;
 using tilpet::Form;

@@ -1,7 +1,7 @@
 // The complete answers: waits, distance to ready, useful tiles, discard
 // choices and the kinds of a complete hand.
 #include "bindings.h"
-#include "rules.h"
+#include "judge_bindings.h"
 
 #include <tilpet/answers.h>
 

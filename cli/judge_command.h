@@ -1,6 +1,6 @@
 // What the rule engine says about one hand, as JSON and as text.
-#ifndef TILPET_CLI_JUDGE_H
-#define TILPET_CLI_JUDGE_H
+#ifndef TILPET_CLI_JUDGE_COMMAND_H
+#define TILPET_CLI_JUDGE_COMMAND_H
 
 #include "notation.h"
 
@@ -39,9 +39,7 @@ bool parse_seen(const std::string& text, const notation::Hand& hand, tilpet::Fac
 // `record`, the record-level answers follow. Each line ends in '\n'.
 std::string answers_text(const Json& j, bool record);
 
-// The record-level answers of judge() for a reader, with and without the
-// lines of the hand itself.
-std::string judge_text(const Json& j);
+// The record-level answers of judge() for a reader.
 std::string record_text(const Json& j);
 
 // Stable names of the library's kinds, as used in the JSON.
@@ -53,4 +51,4 @@ Json tile_or_null(Tilpet t);
 
 }  // namespace cli
 
-#endif  // TILPET_CLI_JUDGE_H
+#endif  // TILPET_CLI_JUDGE_COMMAND_H

@@ -1,7 +1,7 @@
 // The selfplay command, a thin user of the table engine's self-play.
-#include "selfplay.h"
+#include "selfplay_command.h"
 
-#include "table.h"
+#include "table_command.h"
 
 #include <tilpet/bots.h>
 

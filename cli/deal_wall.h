@@ -1,6 +1,6 @@
 // Walls for the deal and table commands.
-#ifndef TILPET_CLI_WALL_H
-#define TILPET_CLI_WALL_H
+#ifndef TILPET_CLI_DEAL_WALL_H
+#define TILPET_CLI_DEAL_WALL_H
 
 #include "ctilpet.h"
 
@@ -22,4 +22,4 @@ std::vector<Tilpet> deal_wall(bool honours, bool flowers, std::optional<std::uin
 
 }  // namespace cli
 
-#endif  // TILPET_CLI_WALL_H
+#endif  // TILPET_CLI_DEAL_WALL_H
