@@ -25,6 +25,11 @@ TEST_PACKAGES="git ca-certificates \
   clang-14 libclang-rt-14-dev valgrind xvfb xdotool zip"
 # The Python tests: pytest, and Dask for the sharded self-play example.
 TEST_PACKAGES="$TEST_PACKAGES python3-pytest python3-distributed"
+# The browser client: its WebAssembly build (emscripten finds acorn in
+# Debian's Node path), its type check (npm) and its tests in a headless
+# browser. A Node.js that brings its own npm needs no Debian npm.
+TEST_PACKAGES="$TEST_PACKAGES emscripten node-acorn nodejs chromium chromium-driver python3-selenium"
+command -v npm > /dev/null || TEST_PACKAGES="$TEST_PACKAGES npm"
 
 case "$JOB" in
   main) PACKAGES=$MAIN_PACKAGES ;;

@@ -29,7 +29,10 @@ tail -n 3 "$DEMO_LOG"
 rm -f "$DEMO_LOG"
 
 step "release build and tests"
-cmake -S . -B build-ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILPET_WERROR=ON -DTILPET_BUILD_BENCH=ON
+# The browser client's type checker, at the version its lock file pins.
+(cd web && npm ci --prefer-offline --no-audit --no-fund --loglevel=error)
+cmake -S . -B build-ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILPET_WERROR=ON -DTILPET_BUILD_BENCH=ON \
+  -DTILPET_BUILD_WEB=ON
 cmake --build build-ci -j"$JOBS"
 ctest --test-dir build-ci --output-on-failure -j"$JOBS"
 
