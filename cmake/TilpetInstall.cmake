@@ -1,20 +1,26 @@
-# Install rules: headers, the three libraries, the CMake package giving
-# tilpet::rules, tilpet::tilpet and tilpet::platform, and a pkg-config file
-# for each of the rules library (tilpet_rules) and the drawing one (tilpet).
+# Install rules beyond the libraries' own (tilpet_install_library): the
+# headers, the CMake package giving every library as tilpet::<name>, a
+# pkg-config file for each library a client links, and the command with its
+# tile pack and man page.
 include(CMakePackageConfigHelpers)
 
-install(TARGETS tilpet_rules tilpet tilpet_platform EXPORT tilpetTargets
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tilpet)
 # Every public header lies in ${includedir}/tilpet: <ctilpet.h> and
 # <cmjrule.h> through -I${includedir}/tilpet, <tilpet/<name>.h> through
 # -I${includedir}.
-file(GLOB TILPET_NAMED_HEADERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/include/tilpet/*.h)
-install(FILES include/ctilpet.h include/cmjrule.h ${TILPET_NAMED_HEADERS}
-  platform/include/zgraph.h platform/include/zdebug.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tilpet)
+set(TILPET_PUBLIC_HEADERS
+  include/ctilpet.h
+  include/cmjrule.h
+  include/tilpet/export.h
+  include/tilpet/answers.h
+  include/tilpet/notation.h
+  include/tilpet/game.h
+  include/tilpet/bots.h)
+set(TILPET_PACKAGES tilpet_rules tilpet_answers tilpet_game)
+if(TILPET_BUILD_DRAWING)
+  list(APPEND TILPET_PUBLIC_HEADERS include/tilpet/layout.h platform/include/zgraph.h platform/include/zdebug.h)
+  list(APPEND TILPET_PACKAGES tilpet)
+endif()
+install(FILES ${TILPET_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tilpet)
 install(EXPORT tilpetTargets NAMESPACE tilpet::
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/tilpet)
 
@@ -29,16 +35,14 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tilpetConfig.cmake
 
 file(RELATIVE_PATH TILPET_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 string(REGEX REPLACE "/$" "" TILPET_PC_TO_PREFIX "${TILPET_PC_TO_PREFIX}")
-foreach(pc tilpet tilpet_rules tilpet_answers tilpet_game)
+foreach(pc ${TILPET_PACKAGES})
   configure_file(cmake/${pc}.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc @ONLY)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endforeach()
 
-# Installed, each library finds the others beside it (tilpet_setup_library
-# gives the project's libraries the same run path) and the command finds
-# them through its own (set in cli/), so nothing needs LD_LIBRARY_PATH.
-set_target_properties(tilpet_platform PROPERTIES INSTALL_RPATH "$ORIGIN")
-
+# Installed, each library finds the others beside it (tilpet_add_library
+# gives the project's libraries that run path) and the command finds them
+# through its own (set in cli/), so nothing needs LD_LIBRARY_PATH.
 # The rest of the product: the command, its tile pack and its man page.
 if(TARGET tilpet_cli)
   install(TARGETS tilpet_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

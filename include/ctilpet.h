@@ -8,24 +8,10 @@
 
 #include <cstddef>
 
-// Export macros: TILPET_RULES_API for what libtilpet_rules defines (the tile
-// record, the wall builder, the rule object), TILPET_API for the drawing
-// classes of libtilpet. Each library defines its own *_BUILDING.
-#if defined(_WIN32)
-#  if defined(TILPET_RULES_BUILDING)
-#    define TILPET_RULES_API __declspec(dllexport)
-#  else
-#    define TILPET_RULES_API __declspec(dllimport)
-#  endif
-#  if defined(TILPET_BUILDING)
-#    define TILPET_API __declspec(dllexport)
-#  else
-#    define TILPET_API __declspec(dllimport)
-#  endif
-#else
-#  define TILPET_RULES_API __attribute__((visibility("default")))
-#  define TILPET_API __attribute__((visibility("default")))
-#endif
+// The export macros: TILPET_RULES_API for what libtilpet_rules defines (the
+// tile record, the wall builder, the rule object), TILPET_API for the
+// drawing classes of libtilpet.
+#include <tilpet/export.h>
 
 // One tile in one byte: byte = value * 16 + color.
 //

@@ -36,6 +36,15 @@ cmake -S . -B build-ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILPET_WERROR=ON -DTI
 cmake --build build-ci -j"$JOBS"
 ctest --test-dir build-ci --output-on-failure -j"$JOBS"
 
+step "rules, answers and table engine without the drawing stack"
+# Configured with pkg-config finding nothing, as on a machine without SDL2,
+# SDL2_image and PhysicsFS; the three libraries are built.
+NO_PC=$(mktemp -d)
+PKG_CONFIG_LIBDIR="$NO_PC" PKG_CONFIG_PATH="" cmake -S . -B build-nodraw -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTILPET_WERROR=ON -DTILPET_BUILD_DRAWING=OFF -DTILPET_BUILD_TESTS=OFF -DTILPET_BUILD_PYTHON=OFF > /dev/null
+cmake --build build-nodraw -j"$JOBS" --target tilpet_rules tilpet_answers tilpet_game
+rmdir "$NO_PC"
+
 step "exported symbols"
 ./scripts/check-symbols.sh build-ci/libtilpet_rules.so build-ci/libtilpet.so build-ci/libtilpet_game.so \
   build-ci/libtilpet_answers.so
@@ -51,6 +60,7 @@ cmake -S tests/consumer -B build-ci/consumer -DCMAKE_PREFIX_PATH="$PREFIX" > /de
 cmake --build build-ci/consumer > /dev/null
 build-ci/consumer/consumer
 build-ci/consumer/consumer_rules
+build-ci/consumer/consumer_game
 export PKG_CONFIG_PATH="$PREFIX/lib/pkgconfig"
 for pc in tilpet tilpet_rules; do
   c++ -std=c++17 tests/consumer/main.cpp $(pkg-config --cflags --libs $pc) \

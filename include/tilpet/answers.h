@@ -50,15 +50,7 @@
 #include <array>
 #include <cstdint>
 
-#if defined(_WIN32)
-#  if defined(TILPET_ANSWERS_BUILDING)
-#    define TILPET_ANSWERS_API __declspec(dllexport)
-#  else
-#    define TILPET_ANSWERS_API __declspec(dllimport)
-#  endif
-#else
-#  define TILPET_ANSWERS_API __attribute__((visibility("default")))
-#endif
+#include <tilpet/export.h>
 
 namespace tilpet {
 

@@ -19,15 +19,7 @@
 #include <string>
 #include <string_view>
 
-#if defined(_WIN32)
-#  if defined(TILPET_GAME_BUILDING)
-#    define TILPET_GAME_API __declspec(dllexport)
-#  else
-#    define TILPET_GAME_API __declspec(dllimport)
-#  endif
-#else
-#  define TILPET_GAME_API __attribute__((visibility("default")))
-#endif
+#include <tilpet/export.h>
 
 namespace tilpet {
 struct Rules;  // <tilpet/answers.h>

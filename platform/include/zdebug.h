@@ -7,15 +7,7 @@
 #ifndef TILPET_ZDEBUG_H
 #define TILPET_ZDEBUG_H
 
-#if defined(_WIN32)
-#  if defined(ZPLATFORM_BUILDING)
-#    define ZPLATFORM_API __declspec(dllexport)
-#  else
-#    define ZPLATFORM_API __declspec(dllimport)
-#  endif
-#else
-#  define ZPLATFORM_API __attribute__((visibility("default")))
-#endif
+#include <tilpet/export.h>  // ZPLATFORM_API
 
 // Writes one printf-style line to the log sink. The formatted text may hold
 // code page 936 bytes; the sink sees it as UTF-8.
