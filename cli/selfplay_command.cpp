@@ -5,9 +5,11 @@
 
 #include <tilpet/bots.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -18,6 +20,23 @@ namespace cli {
 namespace {
 
 using tilpet::game::kSeats;
+
+// Ctrl-C asks the run to stop: the hands in play finish, the summary of the
+// hands played is printed and the command exits 130, as a shell expects of
+// an interrupted program. A second Ctrl-C ends the command at once.
+constexpr int kExitInterrupted = 130;  // 128 + SIGINT
+std::atomic<bool> interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag is set from a signal handler");
+
+extern "C" void on_interrupt(int) { interrupted.store(true); }
+
+void stop_on_interrupt() {
+    struct sigaction action {};
+    action.sa_handler = on_interrupt;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+}
 
 bool parse_bots(const std::string& text, std::array<std::string, kSeats>& out, std::string& error) {
     std::stringstream in(text);
@@ -123,7 +142,11 @@ int run_selfplay(const SelfplayArgs& a) {
     ProgressBar bar(a.games);
     if (a.progress && isatty(STDERR_FILENO)) o.on_progress = [&bar](long long done) { bar.show(done); };
 
+    o.stop = &interrupted;
+    stop_on_interrupt();
     const tilpet::game::SelfplaySummary s = tilpet::game::selfplay(o);
+    signal(SIGINT, SIG_DFL);
+    if (s.stopped) std::cerr << "\ntilpet: interrupted after " << s.games << " of " << a.games << " hands\n";
     if (log.is_open()) {
         log.close();
         if (!log) {
@@ -135,7 +158,7 @@ int run_selfplay(const SelfplayArgs& a) {
         std::cout << tilpet::game::summary_json(s) << "\n";
     else
         std::cout << summary_text(s);
-    return kExitOk;
+    return s.stopped ? kExitInterrupted : kExitOk;
 }
 
 }  // namespace cli

@@ -113,6 +113,7 @@ SelfplaySummary selfplay(const SelfplayOptions& o) {
     std::atomic<long long> done{0};
     std::mutex merge, progress;
     LogOrder logs(o.on_log, o.first_game);
+    auto stopping = [&o] { return o.stop && o.stop->load(std::memory_order_relaxed); };
     auto work = [&]() {
         std::unique_ptr<Bot> owned[kSeats];
         Bot* bots[kSeats];
@@ -124,7 +125,10 @@ SelfplaySummary selfplay(const SelfplayOptions& o) {
         SelfplaySummary mine;
         TableOptions options = o.table;
         const Seat dealer = o.table.dealer >= 0 && o.table.dealer < kSeats ? o.table.dealer : 0;
-        for (long long g; (g = next.fetch_add(1)) < games;) {
+        const auto began = std::chrono::steady_clock::now();
+        // The stop is looked at before a hand is taken, so every hand taken
+        // is finished: the hands played are always 0 .. next - 1.
+        for (long long g; !stopping() && (g = next.fetch_add(1)) < games;) {
             const long long number = o.first_game + g;
             options.dealer = static_cast<Seat>((dealer + number) % kSeats);
             play_hand(*table, game_seed(o.seed, number), options, bots, &mine.faults);
@@ -140,8 +144,10 @@ SelfplaySummary selfplay(const SelfplayOptions& o) {
                 o.on_progress(d);
             }
         }
+        mine.thread_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
         std::lock_guard<std::mutex> lock(merge);
         add(total, mine);
+        total.thread_seconds += mine.thread_seconds;
     };
 
     const auto start = std::chrono::steady_clock::now();
@@ -150,6 +156,7 @@ SelfplaySummary selfplay(const SelfplayOptions& o) {
     work();
     for (std::thread& t : threads) t.join();
     total.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    total.stopped = total.games < games;
     return total;
 }
 

@@ -10,6 +10,7 @@
 #include <tilpet/game.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -84,6 +85,11 @@ struct SelfplayOptions {
     // Called now and then with the hands finished so far (from one thread
     // at a time).
     std::function<void(long long done)> on_progress;
+    // Set from anywhere (a signal handler too) to stop the run: no hand
+    // starts after it is seen, the hands in play are finished and counted,
+    // so the hands played are first_game .. first_game + games - 1 of the
+    // summary. Null: the run plays every hand.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 struct SelfplaySummary {
@@ -102,11 +108,13 @@ struct SelfplaySummary {
     long long steps = 0;                          // decisions taken
     long long faults = 0;                         // illegal actions returned by bots
     double seconds = 0;                           // wall-clock time of the play
+    double thread_seconds = 0;                    // the threads' time of the play, summed
+    bool stopped = false;                         // SelfplayOptions::stop ended the run early
 
     double steps_per_second() const { return seconds > 0 ? static_cast<double>(steps) / seconds : 0; }
 };
 
-// Adds the counts of a run over other hands to `into` (not the time).
+// Adds the counts of a run over other hands to `into` (not the times).
 TILPET_GAME_API void add_summary(SelfplaySummary& into, const SelfplaySummary& from);
 
 // Wins of one bot over every seat it sat in.
