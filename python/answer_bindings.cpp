@@ -1,5 +1,6 @@
 // The complete answers: waits, distance to ready, useful tiles, discard
 // choices and the kinds of a complete hand.
+#include "arguments.h"
 #include "bindings.h"
 #include "judge_bindings.h"
 
@@ -45,7 +46,7 @@ void need_concealed(const tilpet::Hand& h, std::initializer_list<int> extras, co
 
 std::optional<Tilpet> optional_tile(py::handle arg) {
     if (arg.is_none()) return std::nullopt;
-    return tile_argument(arg);
+    return tile_argument(arg, "drawn");
 }
 
 // Seen tiles as notation, as tiles, or as 34 counts by face.
@@ -60,16 +61,19 @@ FaceCounts visible_argument(py::handle arg) {
         for (Tilpet t : parse_tiles_argument(arg.cast<std::string>())) count_tile(t);
         return counts;
     }
+    if (!py::isinstance<py::sequence>(arg))
+        throw py::type_error("visible must be notation, a sequence of tiles or 34 counts by face, not " +
+                             type_name(arg));
     const py::sequence seq = py::reinterpret_borrow<py::sequence>(arg);
-    if (py::len(seq) == kFaces && (py::len(seq) == 0 || !py::isinstance<Tilpet>(seq[0]))) {
-        for (int f = 0; f < kFaces; ++f) {
-            const int n = seq[f].cast<int>();
-            if (n < 0 || n > 4) throw py::value_error("a face is seen 0 to 4 times, not " + std::to_string(n));
-            counts[f] = static_cast<std::uint8_t>(n);
-        }
+    const auto is_tile = [](py::handle x) { return py::isinstance<Tilpet>(x) || py::isinstance<py::str>(x); };
+    if (py::len(seq) == 0 || is_tile(seq[0])) {
+        for (py::handle item : seq) count_tile(tile_argument(item, "each tile of visible"));
         return counts;
     }
-    for (py::handle item : seq) count_tile(tile_argument(item));
+    if (py::len(seq) != kFaces)
+        throw py::value_error("visible as counts holds 34 of them, one per face, not " + std::to_string(py::len(seq)));
+    for (int f = 0; f < kFaces; ++f)
+        counts[f] = static_cast<std::uint8_t>(integer_arg(seq[py::int_(f)], "each count of visible", 0, 4));
     return counts;
 }
 
@@ -80,6 +84,8 @@ Rules rules_argument(py::handle arg) {
         if (name == "dorvan") return Rules::dorvan();
         throw py::value_error("rules are 'standard' or 'dorvan', not '" + name + "'");
     }
+    if (!py::isinstance<Rules>(arg))
+        throw py::type_error("rules must be 'standard', 'dorvan' or a Rules, not " + type_name(arg));
     return arg.cast<Rules>();
 }
 

@@ -3,6 +3,7 @@
 #include "bindings.h"
 #include "repr.h"
 #include "judge_bindings.h"
+#include "arguments.h"
 
 #include <pybind11/stl.h>
 
@@ -187,13 +188,17 @@ std::vector<Tilpet> parse_tiles_argument(const std::string& text) {
     return p.tiles;
 }
 
-Tilpet tile_argument(py::handle arg) {
+Tilpet tile_argument(py::handle arg, const char* name) {
     if (py::isinstance<py::str>(arg)) return parse_one_tile(arg.cast<std::string>());
+    if (!py::isinstance<Tilpet>(arg))
+        throw py::type_error(std::string(name) + " must be a Tile or a str in notation, not " + type_name(arg));
     return arg.cast<Tilpet>();
 }
 
-HandValue hand_argument(py::handle arg) {
+HandValue hand_argument(py::handle arg, const char* name) {
     if (py::isinstance<py::str>(arg)) return HandValue::parse(arg.cast<std::string>(), {}, nullptr);
+    if (!py::isinstance<HandValue>(arg))
+        throw py::type_error(std::string(name) + " must be a Hand or a str in notation, not " + type_name(arg));
     return arg.cast<HandValue>();
 }
 
@@ -276,20 +281,31 @@ Judgement judge(const HandValue& hand, std::optional<Tilpet> new_tile) {
 }
 
 void bind_rules(py::module_& m) {
-    py::class_<Tilpet>(m, "Tile", "One tile face, written in notation ('5p', '7z', '3f').")
+    py::class_<Tilpet>(m, "Tile",
+                       "One tile face, written in notation ('5p', '7z', '3f'). A tile equals its notation: "
+                       "Tile('5p') == '5p', and hashes as it, so either finds it in a set or dict.")
         .def(py::init(&parse_one_tile), py::arg("text"))
         .def_static("from_byte", &tile_from_byte, py::arg("byte"),
                     "The tile of the library's byte value * 16 + color.")
-        .def_property_readonly("color", [](Tilpet t) { return int(t.color); })
-        .def_property_readonly("value", [](Tilpet t) { return int(t.value); })
-        .def_property_readonly("rank", [](Tilpet t) { return t.value + 1; })
-        .def_property_readonly("byte", &tile_byte)
+        .def_property_readonly("color", [](Tilpet t) { return int(t.color); },
+                               "0-2 the suits m, p, s; 3 honours; 4 flowers.")
+        .def_property_readonly("value", [](Tilpet t) { return int(t.value); }, "The value counted from 0.")
+        .def_property_readonly("rank", [](Tilpet t) { return t.value + 1; }, "The rank as written: value + 1.")
+        .def_property_readonly("byte", &tile_byte, "The library's byte: value * 16 + color.")
         .def("__str__", [](Tilpet t) { return notation::format_tile(t); })
         .def("__repr__", &tile_repr)
         .def("__eq__", [](Tilpet a, Tilpet b) { return a == b; }, py::is_operator())
+        .def("__eq__", [](Tilpet a, py::object s) -> py::object {
+            if (!PyUnicode_Check(s.ptr())) return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+            return py::bool_(notation::format_tile(a) == s.cast<std::string>());
+        }, py::is_operator())
         .def("__ne__", [](Tilpet a, Tilpet b) { return a != b; }, py::is_operator())
+        .def("__ne__", [](Tilpet a, py::object s) -> py::object {
+            if (!PyUnicode_Check(s.ptr())) return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+            return py::bool_(notation::format_tile(a) != s.cast<std::string>());
+        }, py::is_operator())
         .def("__lt__", [](Tilpet a, Tilpet b) { return tile_order(a) < tile_order(b); }, py::is_operator())
-        .def("__hash__", &tile_byte)
+        .def("__hash__", [](Tilpet t) { return py::hash(py::str(notation::format_tile(t))); })
         .def(py::pickle([](Tilpet t) { return tile_byte(t); }, [](int b) { return tile_from_byte(b); }));
 
     m.def(
@@ -399,7 +415,7 @@ void bind_rules(py::module_& m) {
         "judge",
         [](py::handle hand, py::handle tile) {
             std::optional<Tilpet> new_tile;
-            if (!tile.is_none()) new_tile = tile_argument(tile);
+            if (!tile.is_none()) new_tile = tile_argument(tile, "new_tile");
             return judge(hand_argument(hand), new_tile);
         },
         py::arg("hand"), py::arg("new_tile") = py::none(),

@@ -81,8 +81,10 @@ Judgement judge(const HandValue& hand, std::optional<Tilpet> new_tile);
 
 // Arguments Python gives as notation or as objects: a Tile or "5p", a Hand
 // or "123m456p". Bad notation throws NotationFailure.
-Tilpet tile_argument(pybind11::handle arg);
-HandValue hand_argument(pybind11::handle arg);
+// A Tile or its notation; TypeError naming the argument for anything else.
+Tilpet tile_argument(pybind11::handle arg, const char* name = "tile");
+// A Hand or its notation; TypeError naming the argument for anything else.
+HandValue hand_argument(pybind11::handle arg, const char* name = "hand");
 // A run of tiles in notation, or NotationFailure.
 std::vector<Tilpet> parse_tiles_argument(const std::string& text);
 // The melds in notation, as parse_hand takes them.

@@ -68,7 +68,7 @@ def test_tile_bytes_and_order():
     assert [tilpet.Tile.from_byte(t.byte) for t in faces] == faces
     assert sorted(reversed(faces)) == faces
     assert len({hash(t) for t in faces}) == len(faces)
-    assert tilpet.Tile("5p") != "5p" and tilpet.Tile("5p") not in [5, None, "5p"]
+    assert tilpet.Tile("5p") not in [5, None, "5m", "5P", b"5p"]
     for bad in (0x05, 0x0A, 0x93, 0x73, 0x84, -1, 256):
         with pytest.raises(ValueError):
             tilpet.Tile.from_byte(bad)
