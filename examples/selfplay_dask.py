@@ -47,16 +47,26 @@ def shards(games, count):
         first += n
 
 
+def at_least(low):
+    """An argparse type: an integer of at least `low`."""
+    def parse(text):
+        n = int(text)
+        if n < low:
+            raise argparse.ArgumentTypeError(f"must be at least {low}, not {n}")
+        return n
+    return parse
+
+
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--games", type=int, default=10000)
+    parser.add_argument("--games", type=at_least(0), default=10000)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--bots", default="efficiency,random,efficiency,efficiency")
     parser.add_argument("--rules", default="standard", choices=["standard", "dorvan"])
-    parser.add_argument("--shards", type=int, default=0, help="tasks (default: four per worker thread)")
-    parser.add_argument("--jobs", type=int, default=1, help="C++ threads per task")
+    parser.add_argument("--shards", type=at_least(0), default=0, help="tasks (default: four per worker thread)")
+    parser.add_argument("--jobs", type=at_least(1), default=1, help="C++ threads per task")
     parser.add_argument("--scheduler", help="address of a running Dask scheduler (default: a LocalCluster)")
-    parser.add_argument("--workers", type=int, default=2, help="worker processes of the LocalCluster")
+    parser.add_argument("--workers", type=at_least(1), default=2, help="worker processes of the LocalCluster")
     parser.add_argument("--logs", help="folder for the hands' logs, one file per task")
     parser.add_argument("--check", action="store_true", help="compare with a single-process run")
     args = parser.parse_args(argv)

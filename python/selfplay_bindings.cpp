@@ -278,11 +278,11 @@ py::tuple summary_state(const PySummary& p) {
     py::list ranges;
     for (const Range& r : p.ranges) ranges.append(py::make_tuple(r.first, r.second));
     return py::make_tuple(summary_dict(p.s), p.logs, p.seed, options_state(p.table), ranges, p.started, p.ended,
-                          p.s.thread_seconds, p.s.stopped);
+                          p.s.seconds, p.s.thread_seconds, p.s.stopped);
 }
 
 PySummary summary_from_state(const py::tuple& t) {
-    if (t.size() != 9) throw py::value_error("not a Summary pickled by this version of tilpet");
+    if (t.size() != 10) throw py::value_error("not a Summary pickled by this version of tilpet");
     const py::dict d = t[0].cast<py::dict>();
     PySummary out;
     g::SelfplaySummary& s = out.s;
@@ -315,9 +315,9 @@ PySummary summary_from_state(const py::tuple& t) {
     }
     out.started = t[5].cast<double>();
     out.ended = t[6].cast<double>();
-    s.seconds = std::max(0.0, out.ended - out.started);
-    s.thread_seconds = t[7].cast<double>();
-    s.stopped = t[8].cast<bool>();
+    s.seconds = t[7].cast<double>();
+    s.thread_seconds = t[8].cast<double>();
+    s.stopped = t[9].cast<bool>();
     return out;
 }
 

@@ -27,3 +27,9 @@ def test_local_cluster_of_two_workers_merges_to_the_single_run(tmp_path):
     files = sorted(glob.glob(str(logs / "hands-*.jsonl")))
     assert len(files) == 7
     assert "".join(open(f).read() for f in files) == "".join(alone.logs)
+
+
+def test_counts_no_cluster_could_serve_are_refused_at_once():
+    for option, value in (("--workers", "0"), ("--jobs", "0"), ("--games", "-1"), ("--shards", "-2")):
+        run = subprocess.run([sys.executable, EXAMPLE, option, value], capture_output=True, text=True, timeout=60)
+        assert run.returncode == 2 and option in run.stderr and "must be at least" in run.stderr
