@@ -4,6 +4,13 @@
 
 #include <cmjrule.h>
 
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "forms.h"
+
 namespace tilpet {
 
 namespace {
@@ -111,9 +118,109 @@ bool Hand::operator==(const Hand& o) const noexcept {
     return true;
 }
 
+namespace {
+
+// Bit 0 of each of eight bytes, as eight bits.
+constexpr std::uint64_t byte_bits(std::uint64_t bytes) noexcept {
+    return ((bytes & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56;
+}
+constexpr std::uint64_t kLowBytes = 0x0101010101010101ull;
+
+// Eight counts, a byte each, as a base-5 number: neighbours folded two by
+// two, then four by four.
+constexpr std::uint32_t base5(std::uint64_t w) noexcept {
+    w = (w & 0x00FF00FF00FF00FFull) + 5 * (w >> 8 & 0x00FF00FF00FF00FFull);
+    w = (w & 0x0000FFFF0000FFFFull) + 25 * (w >> 16 & 0x0000FFFF0000FFFFull);
+    return static_cast<std::uint32_t>((w & 0xFFFFFFFFull) + 625 * (w >> 32));
+}
+
+// The concealed part of a hand from its counts, eight faces to a word (the
+// counts padded with zeros): row keys and totals, the copy levels (counts
+// are three bits: at least 2 is bit 1 or 2, at least 3 bit 2 or both low
+// bits) and the number of tiles. False when a count passes four.
+bool fill_counts(const std::uint8_t* counts, std::uint32_t (&keys)[4], std::uint8_t (&totals)[4],
+                 std::uint64_t (&levels)[4], std::uint8_t& concealed) noexcept {
+    std::uint8_t padded[48] = {};
+    std::memcpy(padded, counts, kFaces);
+    std::uint64_t word[5];
+    std::memcpy(word, padded, sizeof word);
+    std::uint64_t over = 0, sum = 0;
+    for (std::uint64_t w : word) {
+        over |= (w + 0x7B7B7B7B7B7B7B7Bull) | w;  // a byte above 4 sets its top bit
+        sum += w;                                  // no byte passes 5 * 4
+    }
+    if (over & 0x8080808080808080ull) return false;
+    concealed = static_cast<std::uint8_t>(sum * kLowBytes >> 56);
+    for (int r = 0; r < 4; ++r) {
+        std::uint64_t w;
+        std::memcpy(&w, padded + 9 * r, sizeof w);
+        const unsigned last = padded[9 * r + 8];
+        keys[r] = base5(w) + last * 390625u;
+        totals[r] = static_cast<std::uint8_t>((w * kLowBytes >> 56) + last);
+    }
+#if defined(__SSE2__)
+    // Sixteen faces to a compare, their bits gathered by the mask move.
+    for (int i = 0; i < 4; ++i) {
+        const __m128i level = _mm_set1_epi8(static_cast<char>(i));
+        std::uint64_t bits = 0;
+        for (int j = 0; j < 3; ++j) {
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(padded + 16 * j));
+            bits |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpgt_epi8(c, level)))) << (16 * j);
+        }
+        levels[i] = bits;
+    }
+#else
+    for (int i = 0; i < 4; ++i) levels[i] = 0;
+    for (int j = 0; j < 5; ++j) {
+        const std::uint64_t b0 = word[j], b1 = b0 >> 1, b2 = b0 >> 2;
+        levels[0] |= byte_bits(b0 | b1 | b2) << (8 * j);
+        levels[1] |= byte_bits(b1 | b2) << (8 * j);
+        levels[2] |= byte_bits(b2 | (b1 & b0)) << (8 * j);
+        levels[3] |= byte_bits(b2) << (8 * j);
+    }
+#endif
+    return true;
+}
+
+}  // namespace
+
+bool hand_from_counts(const FaceCounts& counts, Hand& out) noexcept {
+    // Every field written once, straight into `out` (a cleared copy first
+    // costs as much again); fill_counts writes nothing when it refuses.
+    Hand& h = out;
+    if (!fill_counts(counts.data(), h.keys_, h.totals_, h.levels_, h.concealed_)) return false;
+    std::memset(h.shown_, 0, sizeof h.shown_);
+    std::memset(h.flowers_, 0, sizeof h.flowers_);
+    for (Meld& m : h.melds_) m = Meld();
+    h.shown_rows_ = 0;
+    h.meld_count_ = 0;
+    std::memcpy(h.counts_, counts.data(), kFaces);
+    for (int i = 0; i < 4; ++i) h.level_sizes_[i] = static_cast<std::uint8_t>(forms::popcount(h.levels_[i]));
+    h.exhausted_ = h.levels_[3];
+    out = h;
+    return true;
+}
+
+// The concealed tiles counted first, then built at once; the melds go in
+// through add_meld, which checks them against the concealed copies.
 bool hand_from_record(const _UserTilpetData& record, Hand& out) noexcept {
     Hand h;
     if (record.HandCardNums < 0 || record.HandCardNums > 13) return false;
+    unsigned bad = 0;
+    for (int i = 0; i < record.HandCardNums; ++i) {
+        const Tilpet t = record.HandCard[i];
+        if (t.color == kFlowerColor) {
+            bad |= t.value >= kFlowerFaces || h.flowers_[t.value & 7] >= kMaxCopies;
+            ++h.flowers_[t.value & 7];
+            continue;
+        }
+        const int f = face_of(t);
+        bad |= f < 0;
+        ++h.counts_[f < 0 ? 0 : f];
+    }
+    if (bad || !fill_counts(h.counts_, h.keys_, h.totals_, h.levels_, h.concealed_)) return false;
+    for (int i = 0; i < 4; ++i) h.level_sizes_[i] = static_cast<std::uint8_t>(forms::popcount(h.levels_[i]));
+    h.exhausted_ = h.levels_[3];
     for (int k = 0; k < 4; ++k) {
         if (record.ShowType[k] <= 0) continue;
         Meld m;
@@ -121,8 +228,6 @@ bool hand_from_record(const _UserTilpetData& record, Hand& out) noexcept {
         m.tile = record.ShowCard[k][0];
         if (!h.add_meld(m)) return false;
     }
-    for (int i = 0; i < record.HandCardNums; ++i)
-        if (!h.add(record.HandCard[i])) return false;
     out = h;
     return true;
 }

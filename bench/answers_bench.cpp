@@ -5,6 +5,7 @@
 #include "deals.h"
 
 #include <tilpet/answers.h>
+#include <tilpet/notation.h>
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +26,9 @@ constexpr int kMeldedPool = 16384;
 struct Pool {
     std::vector<Deal> deals;
     std::vector<tilpet::Hand> hands;  // the deal's concealed tiles, with the new tile for 14
+    std::vector<tilpet::FaceCounts> counts;  // the same tiles by face
+    std::vector<std::string> texts;          // and in notation
+    tilpet::Hand scratch;                    // the hand a way in fills
 };
 
 // `melds` chows and pungs shown (seeded from the deal), then the deal's own
@@ -63,6 +67,10 @@ Pool pool(Kind kind, std::uint64_t seed, bool with_new, int melds, int size) {
             tilpet::hand_from_record(d.user, h);
             if (with_new) h.add(d.newcard);
         }
+        tilpet::FaceCounts c{};
+        for (int f = 0; f < tilpet::kFaces; ++f) c[static_cast<std::size_t>(f)] = static_cast<std::uint8_t>(h.count(f));
+        p.counts.push_back(c);
+        p.texts.push_back(tilpet::notation::format_hand(h));
         p.hands.push_back(h);
     }
     return p;
@@ -98,9 +106,47 @@ void add(const char* op, const Set (&sets)[2], bool with_new, Call call, int max
         }
 }
 
+// The complete hands among the biased deals with their new tile: the
+// hands a verdict is asked of after a win is claimed.
+void complete_hands(benchmark::State& state, bool (*call)(const tilpet::Hand&, const tilpet::Rules&)) {
+    Pool all = pool(Kind::biased14, 0xB1A5ED14, true, 0, 4 * kPool);
+    const tilpet::Rules rules = tilpet::Rules::standard();
+    std::vector<tilpet::Hand> hands;
+    for (const tilpet::Hand& h : all.hands)
+        if (tilpet::shanten(h, rules).minimum == -1) hands.push_back(h);
+    std::size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(call(hands[i++ % hands.size()], rules));
+}
+
 }  // namespace
 
 void register_answer_benchmarks() {
+    // The ways in: a hand from counts, from a record with its new tile, and
+    // from notation.
+    add("hand_from_counts", kFourteen, true, [](Pool& p, std::size_t k, const tilpet::Rules&) {
+        tilpet::hand_from_counts(p.counts[k], p.scratch);
+        return p.scratch.row_key(0);
+    }, 0);
+    add("hand_from_record", kFourteen, true, [](Pool& p, std::size_t k, const tilpet::Rules&) {
+        tilpet::hand_from_record(p.deals[k].user, p.scratch);
+        p.scratch.add(p.deals[k].newcard);
+        return p.scratch.row_key(0);
+    }, 0);
+    add("hand_from_notation", kFourteen, true, [](Pool& p, std::size_t k, const tilpet::Rules&) {
+        const tilpet::notation::ParsedHand parsed = tilpet::notation::parse_hand(p.texts[k], {}, nullptr);
+        return tilpet::notation::to_counts(parsed.hand, false).row_key(0);
+    }, 0);
+    benchmark::RegisterBenchmark("answers/classify/complete", complete_hands,
+                                 [](const tilpet::Hand& h, const tilpet::Rules& r) { return tilpet::classify(h, r).kinds != 0; });
+    benchmark::RegisterBenchmark("answers/is_complete/complete", complete_hands,
+                                 [](const tilpet::Hand& h, const tilpet::Rules& r) { return tilpet::is_complete(h, r); });
+    add("classify", kFourteen, true, [](Pool& p, std::size_t k, const tilpet::Rules& r) {
+        return tilpet::classify(p.hands[k], r).kinds;
+    }, 0);
+    add("is_complete", kFourteen, true, [](Pool& p, std::size_t k, const tilpet::Rules& r) {
+        return tilpet::is_complete(p.hands[k], r);
+    }, 0);
+
     add("CheckCardGroup", kFourteen, false, [](Pool& p, std::size_t k, const tilpet::Rules&) {
         CMJRule rule;
         return rule.CheckCardGroup(&p.deals[k].user, p.deals[k].newcard);

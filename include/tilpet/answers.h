@@ -124,6 +124,11 @@ struct Meld {
     Tilpet tile{};
 };
 
+// Ways in that fill a hand at once (described below the class).
+class Hand;
+TILPET_ANSWERS_API bool hand_from_counts(const FaceCounts& counts, Hand& out) noexcept;
+TILPET_ANSWERS_API bool hand_from_record(const _UserTilpetData& record, Hand& out) noexcept;
+
 // A hand as counts: the concealed tiles by face, the flowers apart, and up
 // to four melds. Its mutators refuse (answer false, change nothing) what no
 // wall holds: a fifth copy of a face (concealed and meld tiles counted), a
@@ -168,6 +173,9 @@ public:
     bool operator!=(const Hand& o) const noexcept { return !(*this == o); }
 
 private:
+    friend bool hand_from_counts(const FaceCounts& counts, Hand& out) noexcept;
+    friend bool hand_from_record(const _UserTilpetData& record, Hand& out) noexcept;
+
     void note_copies(int face) noexcept;
 
     std::uint32_t keys_[4] = {};
@@ -184,6 +192,10 @@ private:
     Meld melds_[4] = {};
 };
 
+// A hand of concealed tiles from their counts by face, no melds: what 34
+// add calls build, at a fraction of their cost. False (out untouched) when
+// a count passes four.
+TILPET_ANSWERS_API bool hand_from_counts(const FaceCounts& counts, Hand& out) noexcept;
 // A hand from the rule object's record: its concealed tiles (flowers apart)
 // and its meld entries in use. False when the record holds what Hand
 // refuses (a count out of 0-13, a marker, a fifth copy, a bad meld).
@@ -300,6 +312,8 @@ struct Win {
 };
 // The verdict on a 14 - 3m tile hand (not complete for any other count).
 TILPET_ANSWERS_API Win classify(const Hand& hand, const Rules& rules) noexcept;
+// classify(hand, rules).complete, without the kinds.
+TILPET_ANSWERS_API bool is_complete(const Hand& hand, const Rules& rules) noexcept;
 // "four sets", "all pungs", "one suit", "all 2-5-8", "asked everyone",
 // "seven pairs", "thirteen orphans", "knitted"; "" for other values.
 TILPET_ANSWERS_API const char* win_kind_name(unsigned kind) noexcept;

@@ -360,6 +360,11 @@ TEST(no_allocation, complete_answers) {
                 sink += tilpet::discard_choices(fourteen, rules, seen).count;
                 sink += tilpet::discard_distances(fourteen, rules).least;
                 sink += tilpet::classify(fourteen, rules).kinds;
+                sink += tilpet::is_complete(fourteen, rules);
+                tilpet::FaceCounts counts{};
+                for (int f = 0; f < tilpet::kFaces; ++f) counts[static_cast<std::size_t>(f)] = static_cast<std::uint8_t>(fourteen.count(f));
+                tilpet::Hand again;
+                sink += tilpet::hand_from_counts(counts, again) + tilpet::hand_from_record(tilpet::record_of(hand), again);
             });
             EXPECT_EQ(drawn, 0) << c.concealed;
             EXPECT_NE(sink, -1);
