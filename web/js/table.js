@@ -157,6 +157,24 @@ export class TableView {
         for (let seat = 0; seat < 4; ++seat) this.drawSeat(g, placed, seat);
         this.drawCentre(g, placed);
         this.positionBoxes(placed);
+        this.describeHand(placed);
+    }
+
+    /**
+     * Writes the local hand's tiles and where each lies on the page (CSS
+     * pixels of the canvas) into the canvas' data-hand, and the legal kinds
+     * into the page's data-legal: what assistive tools and the browser tests
+     * read of a picture.
+     * @param {TableLayout} placed
+     */
+    describeHand(placed) {
+        const tiles = this.ownTiles();
+        const hand = placed.seats[0].hand_tiles.slice(0, tiles.length).map((r, i) => ({
+            tile: tiles[i], x: (r[0] + r[2] / 2) * this.scale, y: (r[1] + r[3] / 2) * this.scale,
+        }));
+        this.canvas.dataset.hand = JSON.stringify(hand);
+        document.body.dataset.legal = this.legal().map((a) => a.kind).join(" ");
+        this.canvas.setAttribute("aria-label", tiles.length ? `your hand: ${tiles.map(tileName).join(", ")}` : "the table");
     }
 
     /**
