@@ -395,6 +395,7 @@ void Table::claim_meld(const Action& a) {
     SeatState& taker = m_seats[c];
     SeatState& giver = m_seats[from];
     giver.claimed[giver.discard_count - 1] = true;
+    giver.taken_by[giver.discard_count - 1] = static_cast<std::uint8_t>(c + 1);
     m_claims++;
     unsigned char entry = 0;
     if (a.kind == ActionKind::Chow) {
@@ -499,7 +500,10 @@ void Table::win(Seat s, Seat paid_by, Tilpet tile, unsigned kinds, bool robbed) 
         r.scores[s] += r.hand_points;
         r.scores[paid_by] -= r.hand_points;
         SeatState& giver = m_seats[paid_by];
-        if (!robbed) giver.claimed[giver.discard_count - 1] = true;
+        if (!robbed) {
+            giver.claimed[giver.discard_count - 1] = true;
+            giver.taken_by[giver.discard_count - 1] = static_cast<std::uint8_t>(s + 1);
+        }
     }
     m_pendingEntry = -1;
     log(EventKind::Win, s, tile, paid_by == kNoSeat ? s : paid_by, static_cast<int>(kinds));
@@ -599,6 +603,7 @@ void Table::observation(Seat seat, Observation& out) const {
         sv.discard_count = st.discard_count;
         std::memcpy(static_cast<void*>(sv.discards), st.discards, sizeof sv.discards);
         std::memcpy(sv.claimed, st.claimed, sizeof sv.claimed);
+        for (int d = 0; d < kMaxDiscards; ++d) sv.claimed_by[d] = static_cast<std::int8_t>(st.taken_by[d] - 1);
         sv.flower_count = st.flower_count;
         std::memcpy(static_cast<void*>(sv.flowers), st.flowers, sizeof sv.flowers);
         sv.score = m_result.scores[v];

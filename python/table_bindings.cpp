@@ -172,14 +172,44 @@ void fill_array(const g::Observation& o, std::int16_t* a) {
     }
 }
 
+// Layout 2 adds the history a learner needs beyond the tiles lying: the
+// order of every seat's discards and who took each (documented on
+// Observation.array). A seat never discards more than 34 tiles in a hand
+// (at most 21 draws of its own and 4 claims), so a row holds them all.
+constexpr int kHistoryRows = 8;
+constexpr int kLayouts = 2;
+constexpr int rows_of(int layout) { return layout == 1 ? kRows : kRows + kHistoryRows; }
+
+void fill_history(const g::Observation& o, std::int16_t* a) {
+    std::fill(a, a + kHistoryRows * kCols, std::int16_t{0});
+    for (int s = 0; s < g::kSeats; ++s) {
+        const g::SeatView& v = o.seats[s];
+        const int r = relative(s, o.seat);
+        std::int16_t* order = a + r * kCols;
+        std::int16_t* taken = a + (4 + r) * kCols;
+        for (int d = 0; d < v.discard_count && d < kCols; ++d) {
+            order[d] = static_cast<std::int16_t>(g::face_index(v.discards[d]) + 1);
+            const int by = v.claimed[d] ? v.claimed_by[d] : g::kNoSeat;
+            taken[d] = static_cast<std::int16_t>(by >= 0 && by < g::kSeats ? relative(by, o.seat) + 1 : 0);
+        }
+    }
+}
+
+int layout_argument(py::handle layout) { return static_cast<int>(integer_arg(layout, "layout", 1, kLayouts)); }
+
 // Writes into the caller's array, which must be exactly the documented one:
 // a converted copy would take the values and leave the caller's unchanged.
-py::array observation_array(const g::Observation& o, std::optional<py::array> out) {
-    py::array a = out ? *out : py::array(ObservationArray({kRows, kCols}));
-    if (!a.dtype().is(py::dtype::of<std::int16_t>()) || a.ndim() != 2 || a.shape(0) != kRows ||
+py::array observation_array(const g::Observation& o, std::optional<py::array> out, py::handle layout_arg) {
+    const int layout = layout_argument(layout_arg);
+    const int rows = rows_of(layout);
+    py::array a = out ? *out : py::array(ObservationArray({rows, kCols}));
+    if (!a.dtype().is(py::dtype::of<std::int16_t>()) || a.ndim() != 2 || a.shape(0) != rows ||
         a.shape(1) != kCols || !(a.flags() & py::array::c_style) || !a.writeable())
-        throw py::value_error("the observation array is a writeable C-ordered int16 array of shape (13, 34)");
-    fill_array(o, static_cast<std::int16_t*>(a.mutable_data()));
+        throw py::value_error("out must be a writeable C-ordered int16 array of shape (" + std::to_string(rows) +
+                              ", 34) for layout " + std::to_string(layout));
+    auto* data = static_cast<std::int16_t*>(a.mutable_data());
+    fill_array(o, data);
+    if (layout == 2) fill_history(o, data + kRows * kCols);
     return a;
 }
 
@@ -539,6 +569,9 @@ void bind_game(py::module_& m) {
         .def(py::pickle(&action_state, &action_from_state));
     m.attr("ACTION_IDS") = g::kActionIds;
     m.attr("OBSERVATION_SHAPE") = py::make_tuple(kRows, kCols);
+    py::dict shapes;
+    for (int layout = 1; layout <= kLayouts; ++layout) shapes[py::int_(layout)] = py::make_tuple(rows_of(layout), kCols);
+    m.attr("OBSERVATION_SHAPES") = shapes;
 
     py::class_<PyMeld>(m, "MeldView", "A meld as the table shows it.")
         .def_readonly("kind", &PyMeld::kind, "'chi', 'peng', 'gang' or 'angang'.")
@@ -602,8 +635,9 @@ void bind_game(py::module_& m) {
             for (int f = 0; f < g::kFaces; ++f) out[f] = 4 - unseen[f] - own[f];
             return out;
         }, "Copies of each face seen beyond the seat's own tiles: the `visible` of the answers.")
-        .def("array", &observation_array, py::arg("out") = py::none(),
-             "The observation as an int16 array of shape (13, 34), written into `out` when given.\n"
+        .def("array", &observation_array, py::arg("out") = py::none(), py::arg("layout") = 1,
+             "The observation as an int16 array, written into `out` when given: layout 1 (the default) has\n"
+             "shape (13, 34), layout 2 (OBSERVATION_SHAPES[2], (21, 34)) adds eight rows of history.\n"
              "Seats are counted from the observer: r = (seat - observer) % 4.\n"
              "  row 0       own concealed tiles by face (0-33), the drawn tile included\n"
              "  row 1       own drawn tile (1 at its face)\n"
@@ -615,7 +649,12 @@ void bind_game(py::module_& m) {
              "              [2] relative dealer, [3] wall tiles left, [4] offer is a robbable kong,\n"
              "              [5] relative seat offering (-1 none), [6] discards made, [7] decisions this seat took,\n"
              "              [8] rule set (0 standard, 1 Dorvan), [9+r] concealed count, [13+r] melds,\n"
-             "              [17+r] flowers, [21+r] score, [25+r] holds a drawn tile; the rest 0.")
+             "              [17+r] flowers, [21+r] score, [25+r] holds a drawn tile; the rest 0.\n"
+             "Layout 2 only:\n"
+             "  rows 13-16  the discards of relative seat r in order (row 13 + r): column k holds face + 1 of\n"
+             "              its k-th discard, 0 past the last\n"
+             "  rows 17-20  who took each of them (row 17 + r): column k holds the relative seat + 1 of the\n"
+             "              seat that claimed or won the k-th discard, 0 when it still lies")
         .def(py::pickle(&observation_state, &observation_from_state));
 
     py::class_<PyResult>(m, "Result", "How a hand ended and what every seat scores.")
@@ -698,12 +737,13 @@ void bind_game(py::module_& m) {
              py::arg("seat") = py::none(), "What the seat (default: the one to act) may see, as an Observation.")
         .def(
             "observation_array",
-            [](const PyTable& t, py::handle seat, std::optional<py::array> out) {
+            [](const PyTable& t, py::handle seat, std::optional<py::array> out, py::handle layout) {
                 g::Observation o;
                 t.table.observation(t.observer(seat), o);
-                return observation_array(o, out);
+                return observation_array(o, out, layout);
             },
-            py::arg("seat") = py::none(), py::arg("out") = py::none(), "observation(seat).array(out), at once.")
+            py::arg("seat") = py::none(), py::arg("out") = py::none(), py::arg("layout") = 1,
+            "observation(seat).array(out, layout), at once.")
         .def_property_readonly("result", [](const PyTable& t) { return result_of(t.table.result()); },
                                "How the hand ended, as a Result (finished False while in play).")
         .def_property_readonly("turns", [](const PyTable& t) { return t.table.turns(); }, "Discards made.")

@@ -178,6 +178,7 @@ struct SeatView {
     bool has_drawn = false;   // holds a tile drawn this turn
     Tilpet discards[kMaxDiscards] = {};
     bool claimed[kMaxDiscards] = {};  // the discard was taken by a claim or a win
+    std::int8_t claimed_by[kMaxDiscards] = {};  // the seat that took it, kNoSeat when none
     int discard_count = 0;
     Tilpet flowers[kMaxFlowers] = {};
     int flower_count = 0;
@@ -257,6 +258,7 @@ struct SeatState {
     Seat meld_from[4];
     Tilpet discards[kMaxDiscards];
     bool claimed[kMaxDiscards];
+    std::uint8_t taken_by[kMaxDiscards];  // the seat that claimed or won the discard, plus 1; 0 none
     int discard_count;
     Tilpet flowers[kMaxFlowers];
     int flower_count;

@@ -1,5 +1,5 @@
 """Type hints of the tilpet module (implemented in tilpet._tilpet)."""
-from typing import Any, Callable, Iterable, Optional, Sequence, SupportsIndex, Union
+from typing import Any, Callable, Iterable, Iterator, Optional, Sequence, SupportsIndex, Union
 
 import numpy as np
 from numpy.typing import NDArray
@@ -168,6 +168,7 @@ def classify(hand: HandLike, drawn: Optional[TileLike] = None, rules: RulesLike 
 ACTION_IDS: int  # 110: 0-33 discard face f, 34-67 concealed kong, 68-101 added kong,
 # 102 self-drawn win, 103 claim win, 104 pung, 105 kong, 106-108 chow low/middle/high, 109 pass
 OBSERVATION_SHAPE: tuple[int, int]  # (13, 34); the rows are described on Observation.array
+OBSERVATION_SHAPES: dict[int, tuple[int, int]]  # per layout: 1 (13, 34), 2 (21, 34) with the history
 
 class Action:
     """One decision of a seat; compare with ==, number with .id."""
@@ -227,8 +228,8 @@ class Observation:
     def unseen(self) -> list[int]: ...  # 34 counts by face
     @property
     def visible(self) -> list[int]: ...  # 34 counts seen beyond the own tiles
-    def array(self, out: Optional[NDArray[np.int16]] = None) -> NDArray[np.int16]:
-        """int16 array of shape (13, 34); seats counted from the observer, r = (seat - observer) % 4.
+    def array(self, out: Optional[NDArray[np.int16]] = None, layout: SupportsIndex = 1) -> NDArray[np.int16]:
+        """int16 array of OBSERVATION_SHAPES[layout]; seats counted from the observer, r = (seat - observer) % 4.
 
         row 0     own concealed tiles by face (0-33), the drawn tile included
         row 1     own drawn tile (1 at its face)
@@ -241,6 +242,9 @@ class Observation:
                   [5] relative seat offering (-1 none), [6] discards made, [7] decisions this seat took,
                   [8] rule set (0 standard, 1 Dorvan), [9+r] concealed count, [13+r] melds,
                   [17+r] flowers, [21+r] score, [25+r] holds a drawn tile; the rest 0
+        layout 2 only:
+        rows 13-16  discards of relative seat r in order: column k is face + 1 of the k-th, 0 past the last
+        rows 17-20  who took them: column k is the taker's relative seat + 1, 0 while it lies
         """
 
 class Result:
@@ -277,8 +281,8 @@ class Table:
     def legal_mask(self, seat: Optional[SupportsIndex] = None) -> NDArray[np.bool_]: ...  # ACTION_IDS entries
     def step(self, action: ActionLike) -> None: ...  # IllegalActionError, the table unchanged
     def observation(self, seat: Optional[SupportsIndex] = None) -> Observation: ...
-    def observation_array(self, seat: Optional[SupportsIndex] = None,
-                          out: Optional[NDArray[np.int16]] = None) -> NDArray[np.int16]: ...
+    def observation_array(self, seat: Optional[SupportsIndex] = None, out: Optional[NDArray[np.int16]] = None,
+                          layout: SupportsIndex = 1) -> NDArray[np.int16]: ...
     @property
     def result(self) -> Result: ...
     @property
@@ -346,3 +350,44 @@ def selfplay(games: SupportsIndex = 1000, seed: SupportsIndex = 1,
              jobs: SupportsIndex = 1, logs: bool = False, first_game: SupportsIndex = 0, rules: str = "standard",
              honours: bool = True, flowers: bool = False, dealer: SupportsIndex = 0,
              opening_bonuses: bool = True) -> Summary: ...
+
+class SeatEnv:
+    """One seat learns, three bots play the others: reset(seed, options) -> (obs, info), step(a) -> 5-tuple."""
+    metadata: dict[str, Any]
+    seat: int
+    layout: int
+    observation_space: Any  # a gymnasium Box when gymnasium imports, else None
+    action_space: Any  # a gymnasium Discrete(ACTION_IDS) when gymnasium imports, else None
+    def __init__(self, seat: int = 0, bots: Sequence[BotLike] = ("efficiency", "efficiency", "efficiency"),
+                 layout: int = 2, rules: str = "standard", honours: bool = True, flowers: bool = False,
+                 opening_bonuses: bool = True) -> None: ...
+    @property
+    def table(self) -> Table: ...
+    def reset(self, seed: Optional[SupportsIndex] = None,
+              options: Optional[dict[str, Any]] = None) -> tuple[NDArray[np.int16], dict[str, Any]]: ...
+    def step(self, action: ActionLike) -> tuple[NDArray[np.int16], float, bool, bool, dict[str, Any]]: ...
+    def close(self) -> None: ...
+
+class TableEnv:
+    """The four seats as agents taking turns: agent_iter(), last(), step(action)."""
+    metadata: dict[str, Any]
+    layout: int
+    possible_agents: list[str]
+    agents: list[str]
+    agent_selection: Optional[str]
+    rewards: dict[str, float]
+    terminations: dict[str, bool]
+    truncations: dict[str, bool]
+    infos: dict[str, dict[str, Any]]
+    def __init__(self, layout: int = 2, rules: str = "standard", honours: bool = True, flowers: bool = False,
+                 opening_bonuses: bool = True) -> None: ...
+    @property
+    def table(self) -> Table: ...
+    def observation_space(self, agent: str) -> Any: ...  # gymnasium Dict, or None
+    def action_space(self, agent: str) -> Any: ...  # gymnasium Discrete, or None
+    def reset(self, seed: Optional[SupportsIndex] = None, options: Optional[dict[str, Any]] = None) -> None: ...
+    def agent_iter(self, max_iter: int = ...) -> Iterator[str]: ...
+    def observe(self, agent: str) -> dict[str, NDArray[Any]]: ...
+    def last(self, observe: bool = True) -> tuple[Optional[dict[str, NDArray[Any]]], float, bool, bool, dict[str, Any]]: ...
+    def step(self, action: Optional[ActionLike]) -> None: ...
+    def close(self) -> None: ...

@@ -36,10 +36,12 @@ def samples():
         "OpeningBonuses": tilpet.judge("123m456p789s1122z").opening,
         "Result": done.result,
         "Rules": tilpet.Rules(),
+        "SeatEnv": tilpet.SeatEnv(seat=2),
         "SeatView": seats[0],
         "SpecialHands": ready.special,
         "Summary": tilpet.selfplay(1, seed=1),
         "Table": table,
+        "TableEnv": tilpet.TableEnv(layout=1),
         "Tile": tilpet.Tile("5p"),
         "Useful": tilpet.useful_tiles("123m456p789s1122z"),
         "WinCheck": ready.standard,
@@ -76,6 +78,9 @@ def test_every_class_has_its_own_repr():
      "Claims(chow=True, chow_shapes=[ChowShape('low', '345m'), ChowShape('middle', '234m')], pung=False, "
      "kong='none')"),
     (lambda: tilpet.Bot("efficiency"), "Bot('efficiency')"),
+    (lambda: tilpet.SeatEnv(seat=1, bots=["random", "efficiency", "random"]),
+     "SeatEnv(seat=1, bots=['random', 'efficiency', 'random'], layout=2)"),
+    (lambda: tilpet.TableEnv(layout=1), "TableEnv(layout=1)"),
 ])
 def test_repr_says_what_the_object_holds(make, expected):
     assert repr(make()) == expected

@@ -43,4 +43,6 @@ def test_stub_lists_every_class_member():
         if issubclass(cls, Exception):
             continue
         offered = public(n for n, _ in inspect.getmembers(cls)) - public(dir(object))
+        if "__dict__" in vars(cls):  # a Python class: what its instances hold is offered too
+            offered |= public(vars(cls()))
         assert public(stubbed) == offered, name
