@@ -9,6 +9,7 @@ namespace bench {
 void register_rule_benchmarks();
 void register_view_benchmarks();
 void register_answer_benchmarks();  // answers_bench.cpp
+void register_fan_benchmarks();     // fans_bench.cpp
 void register_startup_benchmarks();
 
 // Runs the rules-only client once under tilpet_peak_memory: 0 when its

@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     bench::register_view_benchmarks();
     bench::register_startup_benchmarks();
     bench::register_answer_benchmarks();
+    bench::register_fan_benchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

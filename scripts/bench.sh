@@ -83,6 +83,9 @@ awk -F, '
           ratio("answers: " answers[a] " with " k " meld" (k > 1 ? "s" : "") " / CheckCardGroup, " set,
                 "answers/" answers[a] "/" set "/melds:" k, unit)
       }
+    # The fan calculator on complete hands of every family, against one
+    # CheckCardGroup of the same hands.
+    ratio("fans: count_fans / CheckCardGroup, complete hands", "fans/count_fans", "fans/CheckCardGroup")
     ratio("CheckCardGroup, biased / random", "CheckCardGroup/biased", "CheckCardGroup/random")
     ratio("IsNormalHu, biased / random", "IsNormalHu/biased", "IsNormalHu/random")
     for (i = 1; i <= n; i++) {
