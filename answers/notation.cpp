@@ -1,6 +1,8 @@
 // Hand notation: parser and formatter.
 #include <tilpet/notation.h>
 
+#include <tilpet/judgement.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -366,6 +368,11 @@ tilpet::Hand to_counts(const Hand& hand, bool with_new) {
     for (Tilpet t : hand.concealed) h.add(t);
     if (with_new && hand.has_new) h.add(hand.new_tile);
     return h;
+}
+
+_UserTilpetData to_record(const Hand& hand) noexcept {
+    return hand_record(hand.concealed.data(), static_cast<int>(hand.concealed.size()), hand.melds.data(),
+                       static_cast<int>(hand.melds.size()));
 }
 
 }  // namespace tilpet::notation

@@ -119,17 +119,8 @@ bool is_complete(const Hand& hand, const Rules& rules) noexcept {
 }
 
 const char* win_kind_name(unsigned kind) noexcept {
-    switch (kind) {
-        case kWinFourSets: return "four sets";
-        case kWinAllPungs: return "all pungs";
-        case kWinOneSuit: return "one suit";
-        case kWinAll258: return "all 2-5-8";
-        case kWinAskedEveryone: return "asked everyone";
-        case kWinSevenPairs: return "seven pairs";
-        case kWinThirteenOrphans: return "thirteen orphans";
-        case kWinKnitted: return "knitted";
-    }
-    return "";
+    const WinKindName* k = win_kind_of_answer(kind);
+    return k ? k->display : "";
 }
 
 }  // namespace tilpet

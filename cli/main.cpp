@@ -46,18 +46,19 @@ int run_judge(const JudgeArgs& a, bool has_new) {
         std::cerr << "tilpet: " << notation::describe(p, a.hand, a.melds, tile) << "\n";
         return kExitUsage;
     }
+    const tilpet::Hand counts = notation::to_counts(p.hand, true);
     tilpet::FaceCounts seen{};
     std::string seen_error;
-    if (!cli::parse_seen(a.seen, p.hand, seen, seen_error)) {
+    if (!cli::parse_seen(a.seen, counts, seen, seen_error)) {
         std::cerr << "tilpet: " << seen_error << "\n";
         return kExitUsage;
     }
     const tilpet::Rules rules = a.rules == "dorvan" ? tilpet::Rules::dorvan() : tilpet::Rules::standard();
-    const cli::Json j = cli::answers(p.hand, rules, seen);
+    const cli::HandReport report = cli::judge_hand(p.hand, counts, rules, seen);
     if (a.json)
-        std::cout << j.dump() << "\n";
+        std::cout << cli::report_json(report).dump() << "\n";
     else
-        std::cout << cli::answers_text(j, a.record);
+        std::cout << cli::report_text(report, a.record);
     return kExitOk;
 }
 

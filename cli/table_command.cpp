@@ -60,41 +60,55 @@ std::string tiles_text(const std::vector<Tilpet>& v) {
     return s;
 }
 
+// The hand the seat holds, as the notation gives a hand.
+notation::Hand seat_hand(const Seat& s) {
+    notation::Hand hand;
+    hand.concealed = concealed(s.rec);
+    hand.melds = melds_of(s.rec);
+    hand.has_new = s.has_drawn;
+    hand.new_tile = s.drawn;
+    return hand;
+}
+
+tilpet::Judgement seat_judgement(const notation::Hand& hand) {
+    return tilpet::judge(notation::to_record(hand), hand.has_new ? &hand.new_tile : nullptr);
+}
+
 // The seat's hand, melds and discards, then what the library says of it.
-std::string seat_text(const Game& g, int seat, const Json& j) {
+std::string seat_text(const Game& g, int seat) {
     const Seat& s = g.seats[seat];
+    const notation::Hand hand = seat_hand(s);
+    const tilpet::Judgement judged = seat_judgement(hand);
     std::string out = "seat " + std::to_string(seat) + " (" + kPosition[seat] + (seat == 0 ? ", dealer" : "") +
-                      "): " + j["hand"].get<std::string>();
+                      "): " + format_tiles(hand.concealed);
     if (s.has_drawn) out += " + drawn " + format_tile(s.drawn);
     std::string melds;
-    for (const auto& m : j["melds"]) melds += (melds.empty() ? "" : ", ") + m["kind"].get<std::string>() + " " +
-                                              m["tiles"].get<std::string>();
+    for (const notation::Meld& m : hand.melds)
+        melds += (melds.empty() ? "" : ", ") + std::string(notation::meld_word(m.kind)) + " " +
+                 format_tiles(notation::meld_tiles(m));
     out += " | melds: " + (melds.empty() ? std::string("none") : melds);
     out += " | discards: " + (s.discards.empty() ? std::string("none") : tiles_text(s.discards)) + "\n";
 
-    const Json& judged = j["judgement"];
-    if (s.has_drawn) out += "  win on the drawn tile: " + judged["win"]["kind"].get<std::string>() + "\n";
+    if (s.has_drawn)
+        out += std::string("  win on the drawn tile: ") + tilpet::win_record_name(judged.single_kind) + "\n";
     if (to_discard(s)) {
         std::string ready;
-        const std::vector<Tilpet> hand = shown_hand(s);
+        const std::vector<Tilpet> shown = shown_hand(s);
         std::vector<Tilpet> seen;
-        for (std::size_t k = 0; k < hand.size(); ++k) {
-            if (std::find(seen.begin(), seen.end(), hand[k]) != seen.end()) continue;
-            seen.push_back(hand[k]);
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            if (std::find(seen.begin(), seen.end(), shown[k]) != seen.end()) continue;
+            seen.push_back(shown[k]);
             const DiscardWaits w = discard_waits(s, k);
             if (!w.waits.empty())
                 ready += (ready.empty() ? "" : ", ") + format_tile(w.discard) + " (waits " + tiles_text(w.waits) + ")";
         }
         out += "  discards that leave it ready: " + (ready.empty() ? std::string("none") : ready) + "\n";
     } else {
-        const Json& w = judged["waits"];
-        std::vector<std::string> distinct;
-        for (const auto& t : w["tiles"])
-            if (std::find(distinct.begin(), distinct.end(), t.get<std::string>()) == distinct.end())
-                distinct.push_back(t.get<std::string>());
-        std::string ws;
-        for (const auto& t : distinct) ws += (ws.empty() ? "" : " ") + t;
-        out += "  waits: " + (ws.empty() ? std::string("none, not ready") : ws) + "\n";
+        std::vector<Tilpet> distinct;
+        for (int k = 0; k < judged.waits.kept; ++k)
+            if (std::find(distinct.begin(), distinct.end(), judged.waits.waits[k]) == distinct.end())
+                distinct.push_back(judged.waits.waits[k]);
+        out += "  waits: " + (distinct.empty() ? std::string("none, not ready") : tiles_text(distinct)) + "\n";
     }
     return out;
 }
@@ -127,7 +141,7 @@ void print_table(const Game& g, const TableOptions& opt, const Json& j) {
               << "seed " + std::to_string(g.seed) + (opt.seed ? "" : " (drawn)")
               << "; " << g.turns << " discards made, " << g.left() << " tiles left in the wall\n";
     for (const std::string& e : g.events) std::cout << "  " << e << "\n";
-    for (int s = 0; s < kSeats; ++s) std::cout << seat_text(g, s, j["seats"][static_cast<std::size_t>(s)]);
+    for (int s = 0; s < kSeats; ++s) std::cout << seat_text(g, s);
     std::cout.flush();
 }
 
@@ -255,11 +269,7 @@ DiscardWaits discard_waits(const Seat& s, std::size_t index) {
 
 Json seat_json(const Game& g, int seat) {
     const Seat& s = g.seats[seat];
-    notation::Hand hand;
-    hand.concealed = concealed(s.rec);
-    hand.melds = melds_of(s.rec);
-    hand.has_new = s.has_drawn;
-    hand.new_tile = s.drawn;
+    const notation::Hand hand = seat_hand(s);
     Json j;
     j["seat"] = seat;
     j["position"] = kPosition[seat];
@@ -270,7 +280,7 @@ Json seat_json(const Game& g, int seat) {
         melds.push_back({{"kind", notation::meld_word(m.kind)}, {"tiles", format_tiles(notation::meld_tiles(m))}});
     j["melds"] = melds;
     j["discards"] = format_tiles(s.discards);
-    j["judgement"] = judge(hand);
+    j["judgement"] = record_json(seat_judgement(hand), hand);
     return j;
 }
 

@@ -11,7 +11,9 @@ set(TILPET_PUBLIC_HEADERS
   include/ctilpet.h
   include/cmjrule.h
   include/tilpet/export.h
+  include/tilpet/kinds.h
   include/tilpet/answers.h
+  include/tilpet/judgement.h
   include/tilpet/notation.h
   include/tilpet/game.h
   include/tilpet/bots.h)

@@ -13,8 +13,15 @@ constexpr const char* kActionNames[kActionKinds] = {"discard", "concealed_kong",
                                                     "claim_win", "pung", "kong", "chow", "pass"};
 constexpr const char* kEventNames[kEventKinds] = {"deal", "flower", "bonus", "draw", "discard", "concealed_kong",
                                                   "added_kong", "pung", "kong", "chow", "win", "exhausted"};
-constexpr const char* kWinKindNames[kWinKinds] = {"normal", "all_pungs", "all_258", "one_suit", "single_wait",
-                                                  "seven_pairs", "thirteen_orphans", "knitted"};
+// The table's win-kind bits are the kinds table's order: HU_TYPE_NORMAL to
+// HU_TYPE_7DOUBLE at bits 0 to 5, then the two special hands.
+constexpr bool kinds_in_bit_order() {
+    for (int k = HU_TYPE_NORMAL; k <= HU_TYPE_7DOUBLE; ++k)
+        if (win_kind_of(static_cast<HU_TYPE>(k)) != win_kind_at(k - HU_TYPE_NORMAL)) return false;
+    return win_kind_at(6)->answer_bit == kWinThirteenOrphans && win_kind_at(7)->answer_bit == kWinKnitted;
+}
+static_assert(kinds_in_bit_order(), "win-kind bits and the kinds table disagree");
+
 constexpr const char* kBonusNames[kBonusKinds] = {"four_joys", "plain", "suit_missing", "six_six"};
 constexpr char kSuitLetters[] = "mpszf";
 
@@ -55,7 +62,7 @@ void append_kinds(std::string& out, unsigned kinds) {
     for (int k = 0; k < kWinKinds; ++k) {
         if (!(kinds & (1u << k))) continue;
         out += first ? "\"" : ",\"";
-        out += kWinKindNames[k];
+        out += tilpet::kWinKindNames[k].token;
         out += '"';
         first = false;
     }
@@ -251,9 +258,13 @@ const char* event_name(EventKind k) {
     const auto i = static_cast<int>(k);
     return i < kEventKinds ? kEventNames[i] : "unknown";
 }
-const char* win_bit_name(int bit) { return bit >= 0 && bit < kWinKinds ? kWinKindNames[bit] : "none"; }
+const char* win_bit_name(int bit) {
+    const WinKindName* k = win_kind_at(bit);
+    return k ? k->token : "none";
+}
 const char* win_kind_name(HU_TYPE k) {
-    return k >= HU_TYPE_NORMAL && k <= HU_TYPE_7DOUBLE ? win_bit_name(k - HU_TYPE_NORMAL) : "none";
+    const WinKindName* kind = win_kind_of(k);
+    return kind ? kind->token : "none";
 }
 const char* bonus_name(BonusKind k) {
     const auto i = static_cast<int>(k);

@@ -5,6 +5,8 @@
 #include "judge_bindings.h"
 #include "arguments.h"
 
+#include <tilpet/judgement.h>
+
 #include <pybind11/stl.h>
 
 #include <array>
@@ -80,72 +82,44 @@ std::vector<std::string> meld_arguments(const py::iterable& melds) {
     return out;
 }
 
-constexpr const char* kWinNames[] = {"none", "", "", "", "", "normal", "pengpenghu", "jiangjianghu",
-                                     "qingyise", "quanqiuren", "7double"};
-
-std::vector<std::string> kind_names(const HU_TYPE* kinds, int capacity) {
-    std::vector<std::string> out;
-    for (int i = 0; i < capacity && kinds[i] != HU_TYPE_NULL; ++i) out.push_back(win_name(kinds[i]));
-    return out;
-}
-
 std::optional<Tilpet> face_or_none(Tilpet t) {
     if (!notation::is_face(t)) return std::nullopt;
     return t;
 }
 
-Tilpet no_tile() {
-    Tilpet t;
-    t.color = TILE_COLOR_EMPTY;
-    t.value = 0;
-    return t;
-}
-
-using ListForm = int (CMJRule::*)(_UserTilpetData*, Tilpet, HU_TYPE*&, Tilpet&);
-
-WinCheck win_under(CMJRule& rule, ListForm form, _UserTilpetData& rec, Tilpet tile) {
-    // Six entries hold the longest list: five kinds and the terminator.
-    HU_TYPE kinds[6] = {};
-    HU_TYPE* list = kinds;
-    Tilpet pair = no_tile();
-    WinCheck w;
-    w.wins = (rule.*form)(&rec, tile, list, pair) != 0;
-    if (w.wins) w.kinds = kind_names(kinds, 6);
-    w.pair = face_or_none(pair);
-    return w;
-}
-
-Claims claims_of(CMJRule& rule, _UserTilpetData& rec, Tilpet tile) {
-    Claims c;
-    c.chow = rule.IsCanEat(&rec, tile) != 0;
-    struct Shape {
-        int bit;
-        const char* name;
-        int low;  // offset of the chow's lowest tile from the offered tile
-    };
-    constexpr Shape kShapes[] = {
-        {EAT_TYPE_LOW, "low", 0}, {EAT_TYPE_MIDDLE, "middle", -1}, {EAT_TYPE_HIGH, "high", -2}};
-    const int shapes = rule.EatCardType(&rec, tile);
-    for (const Shape& s : kShapes) {
-        if (!(shapes & s.bit)) continue;
-        ChowShape shape{s.name, {}};
-        for (int i = 0; i < 3; ++i) {
-            Tilpet t = tile;
-            t.value = static_cast<unsigned char>(tile.value + s.low + i);
-            shape.tiles.push_back(t);
-        }
-        c.chow_shapes.push_back(shape);
+WinCheck win_check(const WinList& w) {
+    WinCheck c;
+    c.wins = w.wins;
+    for (HU_TYPE k : w.kinds) {
+        if (k == HU_TYPE_NULL) break;
+        c.kinds.push_back(win_record_name(k));
     }
-    c.pung = rule.IsCanPeng(&rec, tile) != 0;
-    Tilpet kong = no_tile();
-    c.kong = kong_name(rule.IsCanGang(&rec, tile, 0, &kong));
+    c.pair = face_or_none(w.pair);
     return c;
 }
 
-Kong kong_of(GANG_TYPE kind, Tilpet tile) {
+const char* shape_token(int bit) {
+    for (const ChowShapeName& s : kChowShapeNames)
+        if (s.bit == bit) return s.token;
+    return "none";
+}
+
+Claims claims_of(const tilpet::Claims& from) {
+    Claims c;
+    c.chow = from.chow;
+    for (int i = 0; i < from.shape_count; ++i) {
+        const ChowClaim& claim = from.shapes[i];
+        c.chow_shapes.push_back({shape_token(claim.shape), {claim.tiles, claim.tiles + 3}});
+    }
+    c.pung = from.pung;
+    c.kong = kong_token(from.kong);
+    return c;
+}
+
+Kong kong_of(const OwnKong& from) {
     Kong k;
-    k.kind = kong_name(kind);
-    if (kind != GANG_TYPE_NULL) k.tile = face_or_none(tile);
+    k.kind = kong_token(from.kind);
+    if (from.kind != GANG_TYPE_NULL) k.tile = face_or_none(from.tile);
     return k;
 }
 
@@ -208,17 +182,6 @@ Tilpet parse_one_tile(const std::string& text) {
     return p.tiles.front();
 }
 
-const char* win_name(int kind) {
-    if (kind < 0 || kind >= static_cast<int>(std::size(kWinNames)) || !*kWinNames[kind]) return "unknown";
-    return kWinNames[kind];
-}
-
-const char* kong_name(int kind) {
-    constexpr const char* kNames[] = {"none", "discard", "drawn", "hand", "add_drawn", "add_hand"};
-    if (kind < 0 || kind >= static_cast<int>(std::size(kNames))) return "unknown";
-    return kNames[kind];
-}
-
 HandValue HandValue::parse(const std::string& concealed, const std::vector<std::string>& melds,
                            const std::string* new_tile) {
     const notation::ParsedHand p = notation::parse_hand(concealed, melds, new_tile);
@@ -229,18 +192,8 @@ HandValue HandValue::parse(const std::string& concealed, const std::vector<std::
 std::string HandValue::notation() const { return notation::format_tiles(concealed); }
 
 _UserTilpetData HandValue::record() const {
-    _UserTilpetData rec;
-    std::memset(static_cast<void*>(&rec), 0, sizeof rec);
-    const std::size_t n = std::min<std::size_t>(concealed.size(), 13);
-    for (std::size_t i = 0; i < n; ++i) rec.HandCard[i] = concealed[i];
-    rec.HandCardNums = static_cast<int>(n);
-    CMJRule rule;
-    rule.SortingTilpets(&rec);
-    for (const notation::Meld& m : melds) {
-        unsigned char entry = 0;
-        rule.SetShowCard(&rec, static_cast<unsigned char>(m.kind), m.tile, &entry);
-    }
-    return rec;
+    return hand_record(concealed.data(), static_cast<int>(concealed.size()), melds.data(),
+                       static_cast<int>(melds.size()));
 }
 
 Judgement judge(const HandValue& hand, std::optional<Tilpet> new_tile) {
@@ -250,33 +203,21 @@ Judgement judge(const HandValue& hand, std::optional<Tilpet> new_tile) {
         const std::string tile = notation::format_tile(*new_tile);
         HandValue::parse(hand.notation(), meld_texts(hand.melds), &tile);
     }
-    CMJRule rule;
-    _UserTilpetData rec = hand.record();
+    const tilpet::Judgement r = tilpet::judge(hand.record(), new_tile ? &*new_tile : nullptr);
     Judgement j;
     j.hand = hand;
     j.new_tile = new_tile;
     if (new_tile) {
-        const Tilpet tile = *new_tile;
-        j.complete = rule.CheckCardGroup(&rec, tile) == HU_TYPE_NORMAL;
-        j.kind = win_name(rule.GetHuType(&rec, tile));
-        j.standard = win_under(rule, &CMJRule::GetHuType, rec, tile);
-        j.dorvan = win_under(rule, &CMJRule::GetHuTypeDorvan, rec, tile);
-        j.special = Special{rule.CheckCard13(&rec, tile) != 0, rule.CheckCard7Double(&rec, tile) != 0,
-                            rule.CheckCardBuKao(&rec, tile) != 0, rule.CheckYiSeSanTongShun(&rec, tile) != 0};
-        j.fans = Fans{rule.CheckQingYiSe(&rec, tile) != 0, rule.CheckPengPengHu(&rec, tile) != 0,
-                      rule.CheckJiangJiangHu(&rec, tile) != 0, rule.CheckQuanQiuRen(&rec, tile) != 0};
-        j.claims = claims_of(rule, rec, tile);
-        Tilpet kong = no_tile();
-        const GANG_TYPE kind = rule.IsCanGang(&rec, tile, 1, &kong);
-        j.own_kong = kong_of(kind, kong);
-    } else {
-        Tilpet kong = no_tile();
-        const GANG_TYPE kind = rule.IsChiPengGang(&rec, &kong);
-        j.own_kong = kong_of(kind, kong);
+        j.complete = r.suit_table;
+        j.kind = win_record_name(r.single_kind);
+        j.standard = win_check(r.standard);
+        j.dorvan = win_check(r.dorvan);
+        j.special = Special{r.thirteen_orphans, r.seven_pairs, r.knitted, r.three_identical_chows};
+        j.fans = Fans{r.one_suit, r.all_pungs, r.all_258, r.single_wait};
+        j.claims = claims_of(r.claims);
     }
-    if (rec.HandCardNums == 13)
-        j.opening = Opening{rule.IsHuSiXi(&rec) != 0, rule.IsHuBanBan(&rec) != 0, rule.IsHuQueYiSe(&rec) != 0,
-                            rule.IsHuLiuLiuShun(&rec) != 0};
+    j.own_kong = kong_of(r.own_kong);
+    if (r.has_opening) j.opening = Opening{r.four_joys, r.plain_hand, r.suit_missing, r.six_six};
     return j;
 }
 

@@ -90,10 +90,6 @@ std::vector<Tilpet> parse_tiles_argument(const std::string& text);
 // The melds in notation, as parse_hand takes them.
 std::vector<std::string> meld_texts(const std::vector<notation::Meld>& melds);
 
-// Stable names of the library's kinds, as the command's JSON writes them.
-const char* win_name(int kind);
-const char* kong_name(int kind);
-
 }  // namespace tilpet::python
 
 #endif  // TILPET_PYTHON_JUDGE_BINDINGS_H

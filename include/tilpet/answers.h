@@ -46,6 +46,7 @@
 #define TILPET_ANSWERS_H
 
 #include <ctilpet.h>
+#include <tilpet/kinds.h>
 
 #include <array>
 #include <cstdint>
@@ -295,17 +296,8 @@ TILPET_ANSWERS_API DiscardDistances discard_distances(const Hand& hand, const Ru
 // The kinds of a complete hand: each bit one of the rule object's own checks
 // on the hand, those its rule set asks (one suit only counts beside four
 // sets and a pair or seven pairs, as the list forms count it, with the
-// four-alike exception above).
-enum WinKind : unsigned {
-    kWinFourSets = 1u << 0,        // four sets and a pair (the suit-table check)
-    kWinAllPungs = 1u << 1,        // CheckPengPengHu (standard set)
-    kWinOneSuit = 1u << 2,         // CheckQingYiSe with a complete hand
-    kWinAll258 = 1u << 3,          // CheckJiangJiangHu (standard set)
-    kWinAskedEveryone = 1u << 4,   // CheckQuanQiuRen (standard set)
-    kWinSevenPairs = 1u << 5,      // CheckCard7Double (Dorvan: with a pair of value 1, 4 or 7)
-    kWinThirteenOrphans = 1u << 6, // CheckCard13, where admitted
-    kWinKnitted = 1u << 7,         // CheckCardBuKao, where admitted
-};
+// four-alike exception above). The bits are the WinKind bits of
+// <tilpet/kinds.h>.
 struct Win {
     bool complete = false;
     unsigned kinds = 0;
@@ -314,8 +306,9 @@ struct Win {
 TILPET_ANSWERS_API Win classify(const Hand& hand, const Rules& rules) noexcept;
 // classify(hand, rules).complete, without the kinds.
 TILPET_ANSWERS_API bool is_complete(const Hand& hand, const Rules& rules) noexcept;
-// "four sets", "all pungs", "one suit", "all 2-5-8", "asked everyone",
-// "seven pairs", "thirteen orphans", "knitted"; "" for other values.
+// The display name of a WinKind bit (kWinKindNames): "four sets", "all
+// pungs", "one suit", "all 2-5-8", "asked everyone", "seven pairs",
+// "thirteen orphans", "knitted"; "" for other values.
 TILPET_ANSWERS_API const char* win_kind_name(unsigned kind) noexcept;
 // "standard", "seven pairs", "all 2-5-8", "thirteen orphans", "knitted".
 TILPET_ANSWERS_API const char* form_name(Form f) noexcept;

@@ -14,6 +14,7 @@
 #define TILPET_GAME_H
 
 #include <cmjrule.h>
+#include <tilpet/kinds.h>
 
 #include <cstdint>
 #include <string>
@@ -155,8 +156,9 @@ struct Event {
 
 // Win kinds as bits: bit (kind - HU_TYPE_NORMAL) for HU_TYPE_NORMAL (5) to
 // HU_TYPE_7DOUBLE (10), then the two special hands the rule object judges
-// apart from its list forms (standard rule set only).
-constexpr int kWinKinds = 8;
+// apart from its list forms (standard rule set only). Bit i is the kind
+// tilpet::kWinKindNames[i] of <tilpet/kinds.h>, which names it.
+constexpr int kWinKinds = kWinKindCount;
 constexpr unsigned win_kind_bit(HU_TYPE kind) { return 1u << (static_cast<int>(kind) - HU_TYPE_NORMAL); }
 constexpr unsigned kThirteenOrphansBit = 1u << 6;  // CheckCard13
 constexpr unsigned kKnittedBit = 1u << 7;          // CheckCardBuKao
@@ -411,8 +413,9 @@ TILPET_GAME_API bool replay(std::string_view log, Table& table, std::string& err
 TILPET_GAME_API const char* action_name(ActionKind k);
 TILPET_GAME_API const char* event_name(EventKind k);
 TILPET_GAME_API const char* win_kind_name(HU_TYPE k);
-// The name of win-kind bit `bit` (0 to kWinKinds - 1): "normal" ...
-// "seven_pairs", "thirteen_orphans", "knitted"; "none" for any other.
+// The token of win-kind bit `bit` (0 to kWinKinds - 1), kWinKindNames[bit]
+// .token: "normal" ... "seven_pairs", "thirteen_orphans", "knitted"; "none"
+// for any other. The name a person reads is kWinKindNames[bit].display.
 TILPET_GAME_API const char* win_bit_name(int bit);
 TILPET_GAME_API const char* bonus_name(BonusKind k);
 TILPET_GAME_API const char* rule_set_name(RuleSet r);

@@ -141,6 +141,10 @@ TILPET_ANSWERS_API ParsedHand parse_hand(const std::string& concealed, const std
 // `with_new` and the hand has one). parse_hand has refused every hand that
 // Hand would refuse, so this always succeeds for a parsed hand.
 TILPET_ANSWERS_API tilpet::Hand to_counts(const Hand& hand, bool with_new);
+// The parsed hand as the rule object's record (tilpet::hand_record of
+// <tilpet/judgement.h>): its concealed tiles, flowers among them, sorted,
+// and its melds in entries 0 up. The new tile stays apart.
+TILPET_ANSWERS_API _UserTilpetData to_record(const Hand& hand) noexcept;
 
 // A one-line message for a failed parse: names the source, the 1-based
 // position and the reason, e.g.

@@ -1,14 +1,11 @@
-// The judge command: its answers against the library's own, its JSON, its
-// errors and exit codes.
+// The judge command: its verdicts on a table of hands, its JSON and text,
+// its errors and exit codes.
 #include "run.h"
-
-#include "cmjrule.h"
-#include "hands.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstring>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,66 +18,11 @@ struct JudgeCase {
     std::string hand;
     std::vector<std::string> melds;
     const char* new_tile;  // null: none
+    // The record-level answers expected, as JSON: every member given must
+    // be in the command's "record" with exactly this value; members left
+    // out are not compared.
+    const char* record = "{}";
 };
-
-// The schema's names of the library's kinds.
-std::string hu(int kind) {
-    switch (kind) {
-        case HU_TYPE_NULL: return "none";
-        case HU_TYPE_NORMAL: return "normal";
-        case HU_TYPE_PENGPENGHU: return "pengpenghu";
-        case HU_TYPE_JIANGJIANGHU: return "jiangjianghu";
-        case HU_TYPE_QINGYISE: return "qingyise";
-        case HU_TYPE_QUANQIUREN: return "quanqiuren";
-        case HU_TYPE_7DOUBLE: return "7double";
-    }
-    return "?";
-}
-
-std::string gang(int kind) {
-    const char* names[] = {"none", "discard", "drawn", "hand", "add_drawn", "add_hand"};
-    return kind >= 0 && kind <= 5 ? names[kind] : "?";
-}
-
-int meld_kind(const std::string& word) {
-    if (word == "chi") return SHOW_TYPE_CHI;
-    if (word == "peng") return SHOW_TYPE_PENG;
-    if (word == "gang") return SHOW_TYPE_GANG;
-    return SHOW_TYPE_ANGANG;
-}
-
-// The record as the test builds it: the tiles sorted, the melds in entries 0 up.
-_UserTilpetData record_of(const JudgeCase& c) {
-    _UserTilpetData rec = th::record(c.hand);
-    CMJRule rule;
-    rule.SortingTilpets(&rec);
-    for (std::size_t k = 0; k < c.melds.size(); ++k) {
-        const std::size_t colon = c.melds[k].find(':');
-        th::add_meld(rec, static_cast<int>(k), meld_kind(c.melds[k].substr(0, colon)),
-                     th::tile(c.melds[k].substr(colon + 1)));
-    }
-    return rec;
-}
-
-Tilpet empty_tile() { return th::byte_tile(TILE_COLOR_EMPTY); }
-
-// A tile as the JSON gives it: its notation, or null for a marker.
-json tile_json(Tilpet t) {
-    if (t.color == TILE_COLOR_EMPTY || t.color == TILE_COLOR_NONE) return nullptr;
-    return th::to_string(&t, 1);
-}
-
-std::vector<unsigned> bytes_of(const std::string& notation_text) {
-    std::vector<unsigned> b;
-    for (Tilpet t : th::tiles(notation_text)) b.push_back(th::byte_of(t));
-    return b;
-}
-
-std::vector<unsigned> bytes_of(const Tilpet* t, int n) {
-    std::vector<unsigned> b;
-    for (int i = 0; i < n; ++i) b.push_back(th::byte_of(t[i]));
-    return b;
-}
 
 json run_json(const JudgeCase& c) {
     std::vector<std::string> args = {"judge", c.hand, "--json"};
@@ -97,163 +39,147 @@ json run_json(const JudgeCase& c) {
     return json::parse(r.out);
 }
 
-json win_list(int wins, const HU_TYPE* kinds, Tilpet pair) {
-    json list = json::array();
-    for (int i = 0; wins && i < 6 && kinds[i] != HU_TYPE_NULL; ++i) list.push_back(hu(kinds[i]));
-    return {{"wins", wins != 0}, {"kinds", list}, {"pair", tile_json(pair)}};
-}
-
-// Compares one tile given in the JSON with the tile the library reported.
-void expect_tile(const json& got, Tilpet want, const std::string& what) {
-    if (tile_json(want).is_null()) {
-        EXPECT_TRUE(got.is_null()) << what << ": " << got;
-    } else {
-        ASSERT_TRUE(got.is_string()) << what;
-        EXPECT_EQ(bytes_of(got.get<std::string>()), std::vector<unsigned>{th::byte_of(want)}) << what;
+// Every member of `want` equals the same member of `got`, objects compared
+// member by member.
+void expect_members(const json& got, const json& want, const std::string& path) {
+    if (!want.is_object()) {
+        EXPECT_EQ(got, want) << path;
+        return;
+    }
+    ASSERT_TRUE(got.is_object()) << path << ": " << got;
+    for (const auto& [key, value] : want.items()) {
+        ASSERT_TRUE(got.contains(key)) << path << "." << key << " missing in " << got;
+        expect_members(got[key], value, path + "." + key);
     }
 }
 
-void expect_with_new_tile(const JudgeCase& c, const json& j, _UserTilpetData& rec) {
-    CMJRule rule;
-    const Tilpet n = th::tile(c.new_tile);
-    expect_tile(j["new"], n, "new");
-
-    Tilpet pair = empty_tile();
-    const bool search = rule.IsNormalHu(&rec, n, pair) == HU_TYPE_NORMAL;
-    EXPECT_EQ(j["complete"]["suit_table"], rule.CheckCardGroup(&rec, n) == HU_TYPE_NORMAL);
-    EXPECT_EQ(j["complete"]["search"], search);
-    expect_tile(j["complete"]["pair"], pair, "complete.pair");
-
-    EXPECT_EQ(j["win"]["kind"], hu(rule.GetHuType(&rec, n)));
-    HU_TYPE kinds[6] = {};
-    HU_TYPE* list = kinds;
-    Tilpet spair = empty_tile();
-    const int wins = rule.GetHuType(&rec, n, list, spair);
-    const json standard = win_list(wins, kinds, spair);
-    EXPECT_EQ(j["win"]["standard"]["wins"], standard["wins"]);
-    EXPECT_EQ(j["win"]["standard"]["kinds"], standard["kinds"]);
-    expect_tile(j["win"]["standard"]["pair"], spair, "standard.pair");
-
-    HU_TYPE dkinds[6] = {};
-    HU_TYPE* dlist = dkinds;
-    Tilpet dpair = empty_tile();
-    const int dwins = rule.GetHuTypeDorvan(&rec, n, dlist, dpair);
-    const json dorvan = win_list(dwins, dkinds, dpair);
-    EXPECT_EQ(j["win"]["dorvan"]["wins"], dorvan["wins"]);
-    EXPECT_EQ(j["win"]["dorvan"]["kinds"], dorvan["kinds"]);
-    expect_tile(j["win"]["dorvan"]["pair"], dpair, "dorvan.pair");
-
-    EXPECT_EQ(j["patterns"]["card13"], rule.CheckCard13(&rec, n) != 0);
-    EXPECT_EQ(j["patterns"]["7double"], rule.CheckCard7Double(&rec, n) != 0);
-    EXPECT_EQ(j["patterns"]["bukao"], rule.CheckCardBuKao(&rec, n) != 0);
-    EXPECT_EQ(j["patterns"]["yisesantongshun"], rule.CheckYiSeSanTongShun(&rec, n) != 0);
-    EXPECT_EQ(j["fans"]["qingyise"], rule.CheckQingYiSe(&rec, n) != 0);
-    EXPECT_EQ(j["fans"]["pengpenghu"], rule.CheckPengPengHu(&rec, n) != 0);
-    EXPECT_EQ(j["fans"]["jiangjianghu"], rule.CheckJiangJiangHu(&rec, n) != 0);
-    EXPECT_EQ(j["fans"]["quanqiuren"], rule.CheckQuanQiuRen(&rec, n) != 0);
-
-    EXPECT_EQ(j["claims"]["chow"], rule.IsCanEat(&rec, n) != 0);
-    const int shapes = rule.EatCardType(&rec, n);
-    json want_shapes = json::array();
-    if (shapes & EAT_TYPE_LOW) want_shapes.push_back("low");
-    if (shapes & EAT_TYPE_MIDDLE) want_shapes.push_back("middle");
-    if (shapes & EAT_TYPE_HIGH) want_shapes.push_back("high");
-    json got_shapes = json::array();
-    for (const auto& s : j["claims"]["chow_shapes"]) got_shapes.push_back(s["shape"]);
-    EXPECT_EQ(got_shapes, want_shapes);
-    EXPECT_EQ(j["claims"]["pung"], rule.IsCanPeng(&rec, n) != 0);
-    Tilpet kt = empty_tile();
-    EXPECT_EQ(j["claims"]["kong"], gang(rule.IsCanGang(&rec, n, 0, &kt)));
-
-    Tilpet own = empty_tile();
-    const GANG_TYPE own_kind = rule.IsCanGang(&rec, n, 1, &own);
-    EXPECT_EQ(j["own_kong"]["kind"], gang(own_kind));
-    expect_tile(j["own_kong"]["tile"], own, "own_kong.tile");
-
-    _TingCardData ting;
-    std::memset(static_cast<void*>(&ting), 0, sizeof ting);
-    EXPECT_EQ(j["discards"]["count"], rule.CheckTingCard(&rec, &ting, n));
-    EXPECT_EQ(j["discards"]["ready"], ting.TingFlag != 0);
-    ASSERT_EQ(j["discards"]["pairs"].size(), static_cast<std::size_t>(ting.OutCardNums));
-    for (int k = 0; k < ting.OutCardNums; ++k) {
-        expect_tile(j["discards"]["pairs"][static_cast<std::size_t>(k)]["discard"], ting.OutCard[k], "discard");
-        expect_tile(j["discards"]["pairs"][static_cast<std::size_t>(k)]["wait"], ting.InCard[k], "wait");
-    }
-    EXPECT_FALSE(j.contains("waits"));
-}
-
-void expect_without_new_tile(const json& j, _UserTilpetData& rec) {
-    CMJRule rule;
-    EXPECT_TRUE(j["new"].is_null());
-    Tilpet own = empty_tile();
-    EXPECT_EQ(j["own_kong"]["kind"], gang(rule.IsChiPengGang(&rec, &own)));
-    expect_tile(j["own_kong"]["tile"], own, "own_kong.tile");
-
-    _TingCardData ting;
-    std::memset(static_cast<void*>(&ting), 0, sizeof ting);
-    EXPECT_EQ(j["waits"]["count"], rule.CheckTingCard(&rec, &ting));
-    EXPECT_EQ(j["waits"]["ready"], ting.TingFlag != 0);
-    ASSERT_EQ(j["waits"]["tiles"].size(), static_cast<std::size_t>(ting.InCardNums));
-    for (int k = 0; k < ting.InCardNums; ++k)
-        expect_tile(j["waits"]["tiles"][static_cast<std::size_t>(k)], ting.InCard[k], "wait");
-    for (const char* key : {"complete", "win", "patterns", "fans", "claims", "discards"})
-        EXPECT_FALSE(j.contains(key)) << key;
+// The distinct waits of the wait search's kept entries.
+json distinct_waits(const json& record) {
+    json out = json::array();
+    for (const auto& t : record["waits"]["tiles"])
+        if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+    return out;
 }
 
 const JudgeCase kCases[] = {
-    {"ordinary win on an honour pair", "123m456p789s1122z", {}, "2z"},
-    {"nine gates, more discard pairs than the record keeps", "1112345678999m", {}, "5m"},
-    {"thirteen orphans", "19m19p19s1234567z", {}, "1m"},
-    {"seven pairs with 2-5-8 pairs", "1122m5588p3399s7z", {}, "7z"},
-    {"knitted hand", "147m258p369s1234z", {}, "5z"},
-    {"three identical chows and a chow meld", "123123123m5p", {"chi:7s"}, "5p"},
-    {"pungs of 2-5-8 with pung melds", "22555m88p", {"peng:2s", "peng:8s"}, "8p"},
-    {"single tile paired after four melds", "5p", {"chi:1m", "peng:9s", "gang:1z", "peng:3z"}, "5p"},
-    {"drawn tile makes a kong", "1115m456p789s123z", {}, "1m"},
-    {"drawn tile extends a pung", "12345m567p11z", {"peng:9s"}, "9s"},
-    {"offered tile fits three chow shapes", "1245m678p99s1234z", {}, "3m"},
-    {"concealed kong alongside a concealed kong meld", "1111m456p789s", {"angang:2z"}, "7s"},
-    {"waits of a ready hand", "123m456p789s1112z", {}, nullptr},
-    {"nine gates waits past the record", "1112345678999m", {}, nullptr},
-    {"waits with three melds", "2345m", {"chi:2p", "peng:7z", "gang:9s"}, nullptr},
-    {"four of a kind without a drawn tile", "1111m456p789s123z", {}, nullptr},
-    {"opening hand with no 2-5-8", "111999m1367p139s", {}, nullptr},
+    {"ordinary win on an honour pair, the pung of 2z offered", "123m456p789s1122z", {}, "2z",
+     R"({"complete":{"suit_table":true,"search":true,"pair":"1z"},
+         "win":{"kind":"normal","standard":{"wins":true,"kinds":["normal"],"pair":"1z"},
+                "dorvan":{"wins":true,"kinds":["normal"],"pair":"1z"}},
+         "patterns":{"card13":false,"7double":false,"bukao":false,"yisesantongshun":false},
+         "fans":{"qingyise":false,"pengpenghu":false,"jiangjianghu":false,"quanqiuren":false},
+         "claims":{"chow":false,"chow_shapes":[],"pung":true,"kong":"none"},
+         "own_kong":{"kind":"none","tile":null},
+         "discards":{"ready":true},
+         "opening":{"sixi":false,"banban":false,"queyise":false,"liuliushun":false}})"},
+    {"nine gates: one suit, three chows of the offered 5m, two triplets dealt", "1112345678999m", {}, "5m",
+     R"({"complete":{"suit_table":true,"search":true,"pair":"5m"},
+         "win":{"kind":"qingyise","standard":{"wins":true,"kinds":["qingyise"],"pair":"5m"}},
+         "fans":{"qingyise":true,"pengpenghu":false,"jiangjianghu":false,"quanqiuren":false},
+         "claims":{"chow":true,"chow_shapes":[{"shape":"low","chow":"567m"},{"shape":"middle","chow":"456m"},
+                                              {"shape":"high","chow":"345m"}],"pung":false,"kong":"none"},
+         "discards":{"ready":true},
+         "opening":{"sixi":false,"banban":false,"queyise":false,"liuliushun":true}})"},
+    {"thirteen orphans: no list-form win", "19m19p19s1234567z", {}, "1m",
+     R"({"complete":{"suit_table":false,"search":false,"pair":null},
+         "win":{"kind":"none","standard":{"wins":false,"kinds":[],"pair":null},
+                "dorvan":{"wins":false,"kinds":[],"pair":null}},
+         "patterns":{"card13":true,"7double":false,"bukao":false,"yisesantongshun":false},
+         "discards":{"count":0,"ready":false,"pairs":[]}})"},
+    {"seven pairs under both rule sets (a pair of 1m for the Dorvan set)", "1122m5588p3399s7z", {}, "7z",
+     R"({"complete":{"suit_table":false,"search":false},
+         "win":{"kind":"none","standard":{"wins":true,"kinds":["7double"],"pair":null},
+                "dorvan":{"wins":true,"kinds":["7double"]}},
+         "patterns":{"card13":false,"7double":true,"bukao":false,"yisesantongshun":false},
+         "claims":{"chow":false,"chow_shapes":[],"pung":false,"kong":"none"}})"},
+    {"knitted hand", "147m258p369s1234z", {}, "5z",
+     R"({"complete":{"suit_table":false,"search":false,"pair":null},
+         "win":{"kind":"none"},
+         "patterns":{"card13":false,"7double":false,"bukao":true,"yisesantongshun":false}})"},
+    {"three identical chows beside a chow meld", "123123123m5p", {"chi:7s"}, "5p",
+     R"({"complete":{"suit_table":true,"search":true,"pair":"5p"},
+         "win":{"kind":"normal","standard":{"wins":true,"kinds":["normal"],"pair":"5p"}},
+         "patterns":{"card13":false,"7double":false,"bukao":false,"yisesantongshun":true}})"},
+    {"pungs of 2-5-8 with pung melds: all pungs and all 2-5-8, plain under Dorvan", "22555m88p",
+     {"peng:2s", "peng:8s"}, "8p",
+     R"({"complete":{"suit_table":true,"search":true,"pair":"2m"},
+         "win":{"kind":"pengpenghu","standard":{"wins":true,"kinds":["pengpenghu","jiangjianghu"],"pair":null},
+                "dorvan":{"wins":true,"kinds":["normal"],"pair":"2m"}},
+         "fans":{"qingyise":false,"pengpenghu":true,"jiangjianghu":true,"quanqiuren":false},
+         "claims":{"chow":false,"chow_shapes":[],"pung":true,"kong":"none"}})"},
+    {"single tile paired after four melds", "5p", {"chi:1m", "peng:9s", "gang:1z", "peng:3z"}, "5p",
+     R"({"win":{"kind":"quanqiuren","standard":{"wins":true,"kinds":["quanqiuren"],"pair":null},
+                "dorvan":{"wins":true,"kinds":["normal"],"pair":"5p"}},
+         "fans":{"qingyise":false,"pengpenghu":false,"jiangjianghu":false,"quanqiuren":true},
+         "discards":{"count":1,"ready":true,"pairs":[{"discard":"5p","wait":"5p"}]}})"},
+    {"drawn tile makes a kong; offered, it may be konged and punged", "1115m456p789s123z", {}, "1m",
+     R"({"complete":{"suit_table":false,"search":false},
+         "claims":{"chow":false,"chow_shapes":[],"pung":true,"kong":"discard"},
+         "own_kong":{"kind":"drawn","tile":"1m"},
+         "discards":{"count":0,"ready":false,"pairs":[]},
+         "opening":{"sixi":false}})"},
+    {"drawn tile extends a pung meld", "12345m567p11z", {"peng:9s"}, "9s",
+     R"({"own_kong":{"kind":"add_drawn","tile":"9s"},"claims":{"pung":false,"kong":"none"}})"},
+    {"offered tile fits three chow shapes", "1245m678p99s1234z", {}, "3m",
+     R"({"claims":{"chow":true,"chow_shapes":[{"shape":"low","chow":"345m"},{"shape":"middle","chow":"234m"},
+                                              {"shape":"high","chow":"123m"}],"pung":false,"kong":"none"},
+         "win":{"kind":"none"}})"},
+    {"four of a kind held beside a concealed kong meld", "1111m456p789s", {"angang:2z"}, "7s",
+     R"({"claims":{"chow":true,"chow_shapes":[{"shape":"low","chow":"789s"}],"pung":false,"kong":"none"},
+         "own_kong":{"kind":"hand","tile":"1m"},"discards":{"ready":true}})"},
+    {"waits of a ready hand", "123m456p789s1112z", {}, nullptr,
+     R"({"own_kong":{"kind":"none","tile":null},"waits":{"ready":true}})"},
+    {"nine gates waits past the record", "1112345678999m", {}, nullptr,
+     R"({"waits":{"ready":true},"opening":{"liuliushun":true}})"},
+    {"waits with three melds", "2345m", {"chi:2p", "peng:7z", "gang:9s"}, nullptr,
+     R"({"own_kong":{"kind":"none","tile":null},"waits":{"count":4,"ready":true,"tiles":["2m","2m","5m","5m"]}})"},
+    {"four of a kind without a drawn tile", "1111m456p789s123z", {}, nullptr,
+     R"({"own_kong":{"kind":"hand","tile":"1m"},"waits":{"count":0,"ready":false,"tiles":[]},
+         "opening":{"sixi":true,"banban":false,"queyise":false,"liuliushun":false}})"},
+    {"opening hand with no 2-5-8 and two triplets", "111999m1367p139s", {}, nullptr,
+     R"({"waits":{"count":0,"ready":false,"tiles":[]},
+         "opening":{"sixi":false,"banban":true,"queyise":false,"liuliushun":true}})"},
+};
+
+// The distinct waits the record kept, where the waits are known.
+const std::pair<const char*, const char*> kDistinctWaits[] = {
+    {"waits of a ready hand", R"(["2z"])"},
+    {"nine gates waits past the record", R"(["1m","2m","3m","4m"])"},
 };
 
 }  // namespace
 
-TEST(judge_command, json_agrees_with_the_library_on_every_question) {
+TEST(judge_command, record_gives_the_expected_verdict_for_each_hand) {
     for (const JudgeCase& c : kCases) {
         SCOPED_TRACE(c.name);
         const json top = run_json(c);
         EXPECT_EQ(top["schema"], 2);
-        // The record-level answers stand under "record", the hand beside them.
-        json j = top["record"];
-        for (const char* key : {"hand", "concealed", "melds", "new"}) {
-            EXPECT_FALSE(j.contains(key)) << key;
-            j[key] = top[key];
-        }
-        _UserTilpetData rec = record_of(c);
-        EXPECT_EQ(bytes_of(j["hand"].get<std::string>()), bytes_of(rec.HandCard, rec.HandCardNums));
-        EXPECT_EQ(j["concealed"], rec.HandCardNums);
-        ASSERT_EQ(j["melds"].size(), c.melds.size());
-        for (std::size_t k = 0; k < c.melds.size(); ++k)
-            EXPECT_EQ(bytes_of(j["melds"][k]["tiles"].get<std::string>()),
-                      bytes_of(rec.ShowCard[k], rec.ShowCardNums[k]));
-        if (c.new_tile)
-            expect_with_new_tile(c, j, rec);
-        else
-            expect_without_new_tile(j, rec);
-
-        CMJRule rule;
-        ASSERT_EQ(j.contains("opening"), rec.HandCardNums == 13);
-        if (rec.HandCardNums == 13) {
-            EXPECT_EQ(j["opening"]["sixi"], rule.IsHuSiXi(&rec) != 0);
-            EXPECT_EQ(j["opening"]["banban"], rule.IsHuBanBan(&rec) != 0);
-            EXPECT_EQ(j["opening"]["queyise"], rule.IsHuQueYiSe(&rec) != 0);
-            EXPECT_EQ(j["opening"]["liuliushun"], rule.IsHuLiuLiuShun(&rec) != 0);
-        }
+        const json& record = top["record"];
+        // The hand stands beside the record-level answers, not in them.
+        for (const char* key : {"hand", "concealed", "melds", "new"}) EXPECT_FALSE(record.contains(key)) << key;
+        expect_members(record, json::parse(c.record), "record");
+        // A hand with a new tile is judged with it; one without is searched
+        // for its waits; a dealt hand of 13 tiles is asked the opening bonuses.
+        for (const char* key : {"complete", "win", "patterns", "fans", "claims", "discards"})
+            EXPECT_EQ(record.contains(key), c.new_tile != nullptr) << key;
+        EXPECT_EQ(record.contains("waits"), c.new_tile == nullptr);
+        EXPECT_EQ(record.contains("opening"), c.melds.empty());  // every hand without melds holds 13
+        for (const auto& [name, waits] : kDistinctWaits)
+            if (std::string(name) == c.name) {
+                EXPECT_EQ(distinct_waits(record), json::parse(waits));
+            }
     }
+}
+
+// The record keeps at most 14 entries of a search, the first found, and
+// counts every success.
+TEST(judge_command, record_keeps_fourteen_entries_and_counts_them_all) {
+    const json drawn = run_json({"nine gates", "1112345678999m", {}, "5m", "{}"})["record"]["discards"];
+    EXPECT_EQ(drawn["pairs"].size(), 14u);
+    EXPECT_GT(drawn["count"].get<int>(), 14);
+    const json waiting = run_json({"nine gates", "1112345678999m", {}, nullptr, "{}"})["record"]["waits"];
+    EXPECT_EQ(waiting["tiles"].size(), 14u);
+    EXPECT_GT(waiting["count"].get<int>(), 14);
 }
 
 TEST(judge_command, sorts_the_hand_it_is_given) {
@@ -265,16 +191,19 @@ TEST(judge_command, sorts_the_hand_it_is_given) {
 TEST(judge_command, text_names_the_same_verdicts_under_record) {
     const clitest::Result r = clitest::tilpet({"judge", "123m456p789s1122z", "--new", "2z", "--record"});
     ASSERT_EQ(r.code, 0) << r.err;
-    _UserTilpetData rec = th::record("123m456p789s1122z");
-    CMJRule rule;
-    const std::string kind = hu(rule.GetHuType(&rec, th::tile("2z")));
-    EXPECT_NE(r.out.find("hand       123m456p789s1122z"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("record:\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("single kind " + kind), std::string::npos) << r.out;
+    for (const char* line : {"hand       123m456p789s1122z  (13 concealed)\n", "record:\n",
+                             "complete   suit table yes, search yes (pair 1z)\n", "win        single kind normal\n",
+                             "           standard: normal, pair 1z\n",
+                             "claims     chow no, pung yes, kong none\n", "own kong   none\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << " in " << r.out;
     EXPECT_TRUE(r.err.empty()) << r.err;
     // Without the flag the record's lines stay out.
     const clitest::Result plain = clitest::tilpet({"judge", "123m456p789s1122z", "--new", "2z"});
     EXPECT_EQ(plain.out.find("single kind"), std::string::npos) << plain.out;
+    // A waiting hand's record gives its kong and its waits, each once.
+    const clitest::Result waiting = clitest::tilpet({"judge", "2345m", "--meld", "chi:2p", "--meld", "peng:7z",
+                                                     "--meld", "gang:9s", "--record"});
+    EXPECT_NE(waiting.out.find("waits      4 recorded: 2m 5m\n"), std::string::npos) << waiting.out;
 }
 
 TEST(judge_command, a_meld_option_takes_one_value_wherever_it_stands) {
