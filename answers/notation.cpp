@@ -305,13 +305,11 @@ ParsedHand parse_hand(const std::string& concealed, const std::vector<std::strin
     return r;
 }
 
-namespace {
-
-// The text as quoted in a message: bytes a terminal would not show replaced,
-// so that positions still line up, and a long text cut to the part around
-// the fault.
-std::string quoted(const std::string& text, std::size_t offset) {
-    std::string shown = text;
+// Bytes a terminal would not show are replaced one for one, so that
+// positions still line up, and a long text is cut to the part around the
+// fault.
+std::string quote(std::string_view text, std::size_t offset) {
+    std::string shown(text);
     for (char& c : shown)
         if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
     if (shown.size() <= kQuoteLimit) return "\"" + shown + "\"";
@@ -322,8 +320,6 @@ std::string quoted(const std::string& text, std::size_t offset) {
     if (from + kQuoteLimit < shown.size()) cut += "...";
     return "\"" + cut + "\" (" + std::to_string(shown.size()) + " bytes)";
 }
-
-}  // namespace
 
 std::string describe(const ParsedHand& p, const std::string& concealed,
                      const std::vector<std::string>& melds, const std::string* new_tile) {
@@ -344,8 +340,8 @@ std::string describe(const ParsedHand& p, const std::string& concealed,
             break;
     }
     if (p.error == Error::empty_hand)
-        return what + " " + quoted(text, p.offset) + ": " + p.reason;
-    return what + " " + quoted(text, p.offset) + ", position " + std::to_string(p.offset + 1) + ": " + p.reason;
+        return what + " " + quote(text, p.offset) + ": " + p.reason;
+    return what + " " + quote(text, p.offset) + ", position " + std::to_string(p.offset + 1) + ": " + p.reason;
 }
 
 std::string format_faces(TileSet faces) {

@@ -3,6 +3,7 @@
 //
 // Exit codes: 0 success, 1 a runtime failure (missing pack, failed window,
 // unwritable file), 2 a usage or notation error.
+#include "files.h"
 #include "judge_command.h"
 #include "notation.h"
 #include "pack_path.h"
@@ -28,6 +29,7 @@ namespace {
 using cli::kExitOk;
 using cli::kExitRuntime;
 using cli::kExitUsage;
+using cli::cut_quote;
 
 struct JudgeArgs {
     std::string hand;
@@ -83,13 +85,6 @@ int run_deal(const DealArgs& a) {
 }
 
 // ---- Option checks: each refusal says in one short line what was expected.
-
-// A user's text as quoted in a message, cut to a readable length.
-std::string cut_quote(const std::string& text) {
-    constexpr std::size_t kShown = 40;
-    if (text.size() <= kShown) return "\"" + text + "\"";
-    return "\"" + text.substr(0, kShown) + "...\" (" + std::to_string(text.size()) + " characters)";
-}
 
 // Whole decimal numbers from `lo` to `hi` (every option's values are 0 or
 // more); `what` names the validator.
@@ -245,7 +240,8 @@ int main(int argc, char** argv) {
     selfplay_cmd->add_option("--rules", selfplay.rules, "Rule set: standard or dorvan")->capture_default_str();
     selfplay_cmd->add_flag("--flowers", selfplay.flowers, "Play with the flowers");
     selfplay_cmd->add_flag("--no-honours", selfplay.no_honours, "Play without the honours (108 tiles)");
-    selfplay_cmd->add_option("--log", selfplay.log, "Write every hand as JSON lines to this file");
+    CLI::Option* selfplay_log =
+        selfplay_cmd->add_option("--log", selfplay.log, "Write every hand as JSON lines to this file (docs/log.md)");
     selfplay_cmd->add_flag("--json", selfplay.json, "Print the summary as one JSON object");
     selfplay_cmd->add_flag("!--no-progress", selfplay.progress, "No progress bar on a terminal");
     cli::PlayOptions play;
@@ -290,7 +286,10 @@ int main(int argc, char** argv) {
     try {
         if (*judge_cmd) return run_judge(judge, new_opt->count() > 0);
         if (*deal_cmd) return run_deal(deal);
-        if (*selfplay_cmd) return cli::run_selfplay(selfplay);
+        if (*selfplay_cmd) {
+            selfplay.log_given = selfplay_log->count() > 0;
+            return cli::run_selfplay(selfplay);
+        }
         if (*play_cmd) {
             if (!play_bots.empty()) play.bots = play_bots.size() == 1 ? std::vector<std::string>(3, play_bots[0]) : play_bots;
             if (play.bots.size() != 3) {

@@ -1,6 +1,7 @@
 // The selfplay command, a thin user of the table engine's self-play.
 #include "selfplay_command.h"
 
+#include "files.h"
 #include "table_command.h"
 
 #include <tilpet/bots.h>
@@ -12,7 +13,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -38,23 +38,30 @@ void stop_on_interrupt() {
     sigaction(SIGINT, &action, nullptr);
 }
 
+// Four names between commas: an empty name (a trailing comma among them)
+// is refused like an unknown one.
 bool parse_bots(const std::string& text, std::array<std::string, kSeats>& out, std::string& error) {
-    std::stringstream in(text);
-    std::string name;
+    const char* four = "--bots takes four names, one per seat, e.g. efficiency,random,efficiency,efficiency";
+    std::size_t start = 0;
     int n = 0;
-    while (std::getline(in, name, ',')) {
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        const std::string name = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         if (n == kSeats) {
-            error = "--bots takes four names, one per seat, e.g. efficiency,random,efficiency,efficiency";
+            error = std::string(four) + ", not " + cut_quote(text);
             return false;
         }
         if (!tilpet::game::make_bot(name)) {
-            error = "unknown bot \"" + name + "\" (known: random, efficiency)";
+            error = (name.empty() ? std::string("an empty bot name") : "unknown bot " + cut_quote(name)) +
+                    " in --bots (known: random, efficiency)";
             return false;
         }
         out[n++] = name;
+        if (comma == std::string::npos) break;
+        start = comma + 1;
     }
     if (n != kSeats) {
-        error = "--bots takes four names, one per seat, e.g. efficiency,random,efficiency,efficiency";
+        error = std::string(four) + ", not " + cut_quote(text);
         return false;
     }
     return true;
@@ -120,7 +127,11 @@ int run_selfplay(const SelfplayArgs& a) {
         return kExitUsage;
     }
     if (a.rules != "standard" && a.rules != "dorvan") {
-        std::cerr << "tilpet: --rules is standard or dorvan, not \"" << a.rules << "\"\n";
+        std::cerr << "tilpet: --rules is standard or dorvan, not " << cut_quote(a.rules) << "\n";
+        return kExitUsage;
+    }
+    if (a.log_given && a.log.empty()) {
+        std::cerr << "tilpet: --log takes a file name, not an empty one\n";
         return kExitUsage;
     }
     o.games = a.games;
@@ -130,14 +141,16 @@ int run_selfplay(const SelfplayArgs& a) {
     o.table.flowers = a.flowers;
     o.table.honours = !a.no_honours;
 
-    std::ofstream log;
-    if (!a.log.empty()) {
-        log.open(a.log, std::ios::binary);
-        if (!log) {
-            std::cerr << "tilpet: cannot write " << a.log << "\n";
+    // Each hand's log is written as it comes: the first write that fails
+    // stops the run, and what was written before it stays.
+    OutFile log;
+    std::string log_error;
+    if (a.log_given) {
+        if (!log.open(a.log, log_error)) {
+            std::cerr << "tilpet: " << log_error << "\n";
             return kExitRuntime;
         }
-        o.on_log = [&log](long long, std::string_view lines) { log.write(lines.data(), static_cast<std::streamsize>(lines.size())); };
+        o.on_log = [&](long long, std::string_view lines) { return log.write(lines, log_error); };
     }
     ProgressBar bar(a.games);
     if (a.progress && isatty(STDERR_FILENO)) o.on_progress = [&bar](long long done) { bar.show(done); };
@@ -146,14 +159,18 @@ int run_selfplay(const SelfplayArgs& a) {
     stop_on_interrupt();
     const tilpet::game::SelfplaySummary s = tilpet::game::selfplay(o);
     signal(SIGINT, SIG_DFL);
-    if (s.stopped) std::cerr << "\ntilpet: interrupted after " << s.games << " of " << a.games << " hands\n";
-    if (log.is_open()) {
-        log.close();
-        if (!log) {
-            std::cerr << "tilpet: cannot write " << a.log << "\n";
-            return kExitRuntime;
-        }
+    if (log.is_open() && !log.close(log_error) && s.ok()) {
+        std::cerr << "tilpet: " << log_error << "\n";
+        return kExitRuntime;
     }
+    if (!s.ok()) {
+        const bool log_failed = s.failure == tilpet::game::SelfplayFailure::Log && !log_error.empty();
+        if (o.on_progress) std::cerr << "\n";
+        std::cerr << "tilpet: " << (log_failed ? log_error : s.error) << " (" << s.games
+                  << " hands played)\n";
+        return kExitRuntime;
+    }
+    if (s.stopped) std::cerr << "\ntilpet: interrupted after " << s.games << " of " << a.games << " hands\n";
     if (a.json)
         std::cout << tilpet::game::summary_json(s) << "\n";
     else

@@ -12,7 +12,8 @@ struct SelfplayArgs {
     int jobs = 1;
     std::uint64_t seed = 1;
     std::string bots = "efficiency,random,efficiency,efficiency";
-    std::string log;        // JSON-lines file; empty: none
+    std::string log;        // JSON-lines file, when log_given
+    bool log_given = false; // --log was given (an empty name is refused)
     std::string rules = "standard";
     bool flowers = false;
     bool no_honours = false;

@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <new>
+#include <string>
+#include <system_error>
 #include <thread>
 
 namespace tilpet {
@@ -58,28 +61,96 @@ void count_hand(SelfplaySummary& s, const Table& t) {
         if (r.kinds & (1u << k)) s.kinds[k]++;
 }
 
+// The first failure of a run, shared by its threads: later ones are the
+// same cause seen again, or its consequence.
+class Stop {
+public:
+    explicit Stop(const std::atomic<bool>* outside) : m_outside(outside) {}
+    bool requested() const {
+        return m_stop.load(std::memory_order_relaxed) || (m_outside && m_outside->load(std::memory_order_relaxed));
+    }
+    void fail(SelfplayFailure why, const std::string& text) noexcept {
+        m_stop.store(true);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_failure != SelfplayFailure::None) return;
+        m_failure = why;
+        try {
+            m_error = text;
+        } catch (...) {
+            m_error.clear();  // the kind alone still says why
+        }
+    }
+    void fail(SelfplayFailure why, const char* format, long long a, long long b = 0) noexcept {
+        char text[160];
+        std::snprintf(text, sizeof text, format, a, b);
+        try {
+            fail(why, std::string(text));
+        } catch (...) {
+            fail(why, std::string());
+        }
+    }
+    void report(SelfplaySummary& s) {
+        s.failure = m_failure;
+        s.error = std::move(m_error);
+    }
+
+private:
+    const std::atomic<bool>* m_outside;  // SelfplayOptions::stop
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    SelfplayFailure m_failure = SelfplayFailure::None;
+    std::string m_error;
+};
+
 // Hands the logs on in game order: a hand finished early waits here until
-// every hand before it has been handed on.
+// every hand before it has been handed on. A sink that refuses a log stops
+// the run; nothing after it is handed on.
 class LogOrder {
 public:
-    LogOrder(const std::function<void(long long, std::string_view)>& sink, long long first)
-        : m_sink(sink), m_first(first) {}
+    LogOrder(const std::function<bool(long long, std::string_view)>& sink, long long first, Stop& stop)
+        : m_sink(sink), m_first(first), m_stop(stop) {}
     void put(long long game, std::string&& log) {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_refused) return;
         m_waiting.emplace(game, std::move(log));
         for (auto it = m_waiting.begin(); it != m_waiting.end() && it->first == m_next; it = m_waiting.erase(it)) {
-            m_sink(m_first + it->first, it->second);
+            if (!keep(m_first + it->first, it->second)) {
+                m_refused = true;
+                m_waiting.clear();
+                return;
+            }
             ++m_next;
         }
     }
 
 private:
-    const std::function<void(long long, std::string_view)>& m_sink;
+    bool keep(long long game, std::string_view log) {
+        try {
+            if (m_sink(game, log)) return true;
+            m_stop.fail(SelfplayFailure::Log, "the log of hand %lld was not kept", game);
+        } catch (const std::bad_alloc&) {
+            m_stop.fail(SelfplayFailure::Memory, "out of memory keeping the log of hand %lld", game);
+        } catch (const std::exception& e) {
+            m_stop.fail(SelfplayFailure::Log, "the log of hand " + std::to_string(game) + " was not kept: " + e.what());
+        } catch (...) {
+            m_stop.fail(SelfplayFailure::Log, "the log of hand %lld was not kept", game);
+        }
+        return false;
+    }
+
+    const std::function<bool(long long, std::string_view)>& m_sink;
     std::mutex m_mutex;
     std::map<long long, std::string> m_waiting;
     long long m_first;
     long long m_next = 0;
+    bool m_refused = false;
+    Stop& m_stop;
 };
+
+// Whether hands first .. first + games - 1 all have numbers a log holds.
+bool numbers_fit(long long first, long long games) {
+    return first >= 0 && (games <= 0 || first <= kMaxGameNumber - (games - 1));
+}
 
 }  // namespace
 
@@ -101,36 +172,51 @@ std::vector<BotWins> wins_by_bot(const SelfplaySummary& s) {
     return out;
 }
 
+// This file alone of the layer is built with exceptions: self-play is the
+// part that allocates as it runs (bots, logs, threads, the callers'
+// callbacks), and a refusal of the system there must come back as a
+// failure of the run, never a terminate. Nothing else of the layer owns a
+// resource an exception could skip past.
 SelfplaySummary selfplay(const SelfplayOptions& o) {
     SelfplaySummary total;
     total.bot_names = o.bot_names;
     for (Seat s = 0; s < kSeats; ++s)
-        if (!o.bots[s] && !make_bot(o.bot_names[s])) return total;
+        if (!o.bots[s] && !make_bot(o.bot_names[s])) {
+            total.failure = SelfplayFailure::Options;
+            total.error = "no bot named \"" + o.bot_names[s].substr(0, 40) + "\" for seat " + std::to_string(s);
+            return total;
+        }
     const long long games = std::max(0LL, o.games);
+    if (!numbers_fit(o.first_game, games)) {
+        total.failure = SelfplayFailure::Options;
+        total.error = std::to_string(games) + " hands from hand " + std::to_string(o.first_game) +
+                      " pass the numbers a log holds, 0 to " + std::to_string(kMaxGameNumber);
+        return total;
+    }
     const int jobs = static_cast<int>(std::max(1LL, std::min<long long>(o.jobs, std::max(1LL, games))));
 
     std::atomic<long long> next{0};
     std::atomic<long long> done{0};
     std::mutex merge, progress;
-    LogOrder logs(o.on_log, o.first_game);
-    auto stopping = [&o] { return o.stop && o.stop->load(std::memory_order_relaxed); };
-    auto work = [&]() {
+    Stop stop(o.stop);
+    LogOrder logs(o.on_log, o.first_game, stop);
+    const Seat dealer = o.table.dealer >= 0 && o.table.dealer < kSeats ? o.table.dealer : 0;
+    auto play = [&](SelfplaySummary& mine, long long& number) {
         std::unique_ptr<Bot> owned[kSeats];
         Bot* bots[kSeats];
         for (Seat s = 0; s < kSeats; ++s) {
             owned[s] = o.bots[s] ? o.bots[s]() : make_bot(o.bot_names[s]);
+            if (!owned[s]) return stop.fail(SelfplayFailure::Bot, "the bot maker of seat %lld made no bot", s);
             bots[s] = owned[s].get();
         }
         auto table = std::make_unique<Table>();
-        SelfplaySummary mine;
         TableOptions options = o.table;
-        const Seat dealer = o.table.dealer >= 0 && o.table.dealer < kSeats ? o.table.dealer : 0;
-        const auto began = std::chrono::steady_clock::now();
         // The stop is looked at before a hand is taken, so every hand taken
-        // is finished: the hands played are always 0 .. next - 1.
-        for (long long g; !stopping() && (g = next.fetch_add(1)) < games;) {
-            const long long number = o.first_game + g;
-            options.dealer = static_cast<Seat>((dealer + number) % kSeats);
+        // is finished: the hands played are always 0 .. next - 1 (unless a
+        // hand's own play ran out of memory).
+        for (long long g; !stop.requested() && (g = next.fetch_add(1)) < games;) {
+            number = o.first_game + g;
+            options.dealer = static_cast<Seat>((dealer + number % kSeats) % kSeats);
             play_hand(*table, game_seed(o.seed, number), options, bots, &mine.faults);
             count_hand(mine, *table);
             if (o.on_log) {
@@ -144,6 +230,20 @@ SelfplaySummary selfplay(const SelfplayOptions& o) {
                 o.on_progress(d);
             }
         }
+    };
+    auto work = [&]() noexcept {
+        SelfplaySummary mine;
+        long long number = o.first_game;
+        const auto began = std::chrono::steady_clock::now();
+        try {
+            play(mine, number);
+        } catch (const std::bad_alloc&) {
+            stop.fail(SelfplayFailure::Memory, "out of memory in hand %lld", number);
+        } catch (const std::exception& e) {
+            stop.fail(SelfplayFailure::Bot, "hand " + std::to_string(number) + ": " + e.what());
+        } catch (...) {
+            stop.fail(SelfplayFailure::Bot, "hand %lld: a bot or callback threw", number);
+        }
         mine.thread_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
         std::lock_guard<std::mutex> lock(merge);
         add(total, mine);
@@ -151,12 +251,31 @@ SelfplaySummary selfplay(const SelfplayOptions& o) {
     };
 
     const auto start = std::chrono::steady_clock::now();
+    // The calling thread is thread 1 of `jobs`; the others start here. When
+    // the system refuses one, those already started finish their hand and
+    // are joined, and the caller plays none.
     std::vector<std::thread> threads;
-    for (int j = 1; j < jobs; ++j) threads.emplace_back(work);
-    work();
+    try {
+        threads.reserve(static_cast<std::size_t>(jobs - 1));
+    } catch (const std::exception&) {
+        stop.fail(SelfplayFailure::Memory, "out of memory for %lld threads", jobs);
+    }
+    for (int j = 2; j <= jobs && !stop.requested(); ++j) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error& e) {
+            stop.fail(SelfplayFailure::Thread,
+                      "could not start thread " + std::to_string(j) + " of " + std::to_string(jobs) + ": " +
+                          e.code().message());
+        } catch (const std::exception&) {
+            stop.fail(SelfplayFailure::Memory, "out of memory starting thread %lld of %lld", j, jobs);
+        }
+    }
+    if (!stop.requested()) work();
     for (std::thread& t : threads) t.join();
     total.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    total.stopped = total.games < games;
+    stop.report(total);
+    total.stopped = total.ok() && total.games < games;
     return total;
 }
 

@@ -321,6 +321,19 @@ PySummary summary_from_state(const py::tuple& t) {
     return out;
 }
 
+// A failed run as the Python exception of its cause, the hands finished
+// before it kept as the exception's `summary`.
+[[noreturn]] void raise_failure(PySummary&& failed) {
+    PyObject* type = PyExc_RuntimeError;
+    if (failed.s.failure == g::SelfplayFailure::Memory) type = PyExc_MemoryError;
+    if (failed.s.failure == g::SelfplayFailure::Options) type = PyExc_ValueError;
+    const std::string message = failed.s.error;
+    py::object error = py::reinterpret_borrow<py::object>(type)(message);
+    error.attr("summary") = py::cast(std::move(failed));
+    PyErr_SetObject(type, error.ptr());
+    throw py::error_already_set();
+}
+
 // Plays with the interpreter lock released. A run whose seats are all the
 // library's bots plays on a thread of its own while this (the interpreter's)
 // thread wakes every 50 ms for the signal handlers, so Ctrl-C stops it. A
@@ -392,7 +405,10 @@ PySummary run_selfplay(py::handle games_arg, py::handle seed_arg_, py::handle bo
     out.seed = seed;
     out.table = table;
     if (logs)
-        o.on_log = [&out](long long, std::string_view log) { out.logs.emplace_back(log); };
+        o.on_log = [&out](long long, std::string_view log) {
+            out.logs.emplace_back(log);  // std::bad_alloc stops the run as out of memory
+            return true;
+        };
     out.started = epoch_now();
     out.s = play(o, control, seats.any_python());
     out.ended = out.started + out.s.seconds;
@@ -405,6 +421,7 @@ PySummary run_selfplay(py::handle games_arg, py::handle seed_arg_, py::handle bo
         throw std::move(*e);
     }
     seats.raise_if_failed();
+    if (!out.s.ok()) raise_failure(std::move(out));
     return out;
 }
 }  // namespace

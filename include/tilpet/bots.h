@@ -80,8 +80,12 @@ struct SelfplayOptions {
     // Makes the bot of each seat, once per thread; empty: make_bot(bot_names[s]).
     std::array<BotMaker, kSeats> bots;
     // Receives each hand's JSON-lines log, in game order whatever `jobs`
-    // (from one thread at a time). Unset: no logs are written.
-    std::function<void(long long game, std::string_view log)> on_log;
+    // (from one thread at a time). Unset: no logs are written. Returns false
+    // when the log could not be kept (a write failed): the run stops there,
+    // no later hand is handed on, and the summary says SelfplayFailure::Log.
+    // An exception it throws stops the run the same way (std::bad_alloc as
+    // SelfplayFailure::Memory).
+    std::function<bool(long long game, std::string_view log)> on_log;
     // Called now and then with the hands finished so far (from one thread
     // at a time).
     std::function<void(long long done)> on_progress;
@@ -92,7 +96,24 @@ struct SelfplayOptions {
     const std::atomic<bool>* stop = nullptr;
 };
 
+// Why a run stopped before its last hand.
+enum class SelfplayFailure : std::uint8_t {
+    None = 0,
+    Options = 1,  // an unknown bot, or hand numbers beyond kMaxGameNumber
+    Thread = 2,   // the system refused a thread
+    Memory = 3,   // an allocation failed in a worker
+    Log = 4,      // on_log refused a hand's log
+    Bot = 5,      // a bot maker made no bot or threw, or on_progress threw
+};
+
+// The highest hand number a run may reach: logs hold it as a JSON number
+// that replays.
+constexpr long long kMaxGameNumber = 9223372036854775807LL;
+
 struct SelfplaySummary {
+    // The hands finished, also in a run that failed; with on_log, the logs
+    // handed on are those of hands first_game on up to the first that did
+    // not finish.
     long long games = 0;
     long long draws = 0;                          // exhausted walls
     std::array<std::string, kSeats> bot_names;
@@ -110,7 +131,10 @@ struct SelfplaySummary {
     double seconds = 0;                           // wall-clock time of the play
     double thread_seconds = 0;                    // the threads' time of the play, summed
     bool stopped = false;                         // SelfplayOptions::stop ended the run early
+    SelfplayFailure failure = SelfplayFailure::None;
+    std::string error;                            // one line: why the run stopped, when it failed
 
+    bool ok() const { return failure == SelfplayFailure::None; }
     double steps_per_second() const { return seconds > 0 ? static_cast<double>(steps) / seconds : 0; }
 };
 
@@ -129,8 +153,12 @@ TILPET_GAME_API std::vector<BotWins> wins_by_bot(const SelfplaySummary& s);
 TILPET_GAME_API std::uint64_t game_seed(std::uint64_t seed, long long game);
 
 // Plays options.games hands on options.jobs threads. Counts do not depend
-// on `jobs`; only `seconds` does. An unknown bot name plays no hand and
-// leaves games at 0.
+// on `jobs`; only `seconds` does. Never throws: an unknown bot name or hand
+// numbers past kMaxGameNumber play no hand; a thread the system refuses
+// ("could not start thread N of J: reason") stops the threads already
+// started and waits for them; memory running out in a worker, or a log
+// refused, stops every thread after its current hand. Each names the cause
+// in `failure` and `error`, with the hands finished so far counted.
 TILPET_GAME_API SelfplaySummary selfplay(const SelfplayOptions& options);
 
 // The summary as one JSON object (the schema of docs/cli.md).

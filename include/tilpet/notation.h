@@ -29,6 +29,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tilpet::notation {
@@ -155,6 +156,10 @@ TILPET_ANSWERS_API _UserTilpetData to_record(const Hand& hand) noexcept;
 constexpr std::size_t kQuoteLimit = 40;
 TILPET_ANSWERS_API std::string describe(const ParsedHand& p, const std::string& concealed,
                                         const std::vector<std::string>& melds, const std::string* new_tile);
+// Any value as a message quotes it, the way describe quotes a hand: in
+// double quotes, bytes a terminal would not show (a NUL among them) as '?',
+// and past kQuoteLimit bytes cut around byte `offset` with the length.
+TILPET_ANSWERS_API std::string quote(std::string_view text, std::size_t offset = 0);
 
 }  // namespace tilpet::notation
 

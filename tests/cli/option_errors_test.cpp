@@ -57,7 +57,7 @@ TEST_F(command_errors, usage_errors_exit_2_saying_what_was_expected) {
         {{"selfplay", "--games", "-1"}, {"--games: expected a whole number 0 or more, got \"-1\""}},
         {{"selfplay", "--seed", ""}, {"--seed: expected a whole number", "got nothing"}},
         // A long value is quoted cut, with its length.
-        {{"table", "--turns", long_turns}, {"--turns: expected", "(100000 characters)"}},
+        {{"table", "--turns", long_turns}, {"--turns: expected", "(100000 bytes)"}},
     };
     for (const Case& c : cases) {
         const std::string what =

@@ -178,6 +178,7 @@ TEST(selfplay, gives_the_same_results_and_logs_whatever_the_threads) {
         o.on_log = [&, i](long long game, std::string_view text) {
             EXPECT_EQ(game, expected++) << "logs come in game order";
             logs[i].append(text);
+            return true;
         };
         s[i] = selfplay(o);
     }

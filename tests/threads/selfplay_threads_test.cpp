@@ -17,7 +17,10 @@ SelfplaySummary play(int jobs, std::string& logs, long long& progress_calls) {
     o.jobs = jobs;
     o.seed = 99;
     o.bot_names = {"random", "random", "efficiency", "random"};
-    o.on_log = [&](long long, std::string_view text) { logs.append(text); };
+    o.on_log = [&](long long, std::string_view text) {
+        logs.append(text);
+        return true;
+    };
     o.on_progress = [&](long long) { ++progress_calls; };
     return selfplay(o);
 }

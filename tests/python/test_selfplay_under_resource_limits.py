@@ -1,0 +1,101 @@
+"""Self-play where the system says no: a process limit refuses threads, an
+address-space limit runs out of memory. Each run is a child process under
+the limit; it must end with the cause named (RuntimeError, MemoryError, the
+command's exit 1), never a signal. Root ignores the process limit, so a root
+test makes the child the unprivileged user nobody first."""
+import os
+import re
+import resource
+import shutil
+import subprocess
+import sys
+import tempfile
+
+NOBODY = 65534
+
+
+def limited(nproc=None, address_space=None):
+    def apply():
+        if nproc is not None:
+            if os.geteuid() == 0:
+                os.setgroups([])
+                os.setgid(NOBODY)
+                os.setuid(NOBODY)
+            resource.setrlimit(resource.RLIMIT_NPROC, (nproc, nproc))
+        if address_space is not None:
+            resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
+    return apply
+
+
+def run_python(code, **limits):
+    return subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=240,
+                          preexec_fn=limited(**limits), cwd="/")
+
+
+def run_command(command, args, **limits):
+    return subprocess.run([command, *args], capture_output=True, text=True, timeout=240,
+                          preexec_fn=limited(**limits), cwd="/")
+
+
+# Far more hands than the threads started before the refusal could finish
+# (a thread that has finished no longer counts against the limit).
+THREADS_REFUSED = """
+import tilpet
+try:
+    tilpet.selfplay(1000000, jobs=1000)
+except RuntimeError as e:
+    print(e)
+    print(e.summary.games)
+"""
+
+
+def test_threads_refused_by_the_process_limit_raise_and_keep_the_hands_played():
+    r = run_python(THREADS_REFUSED, nproc=40)
+    assert r.returncode == 0, (r.returncode, r.stderr[-2000:])
+    message, games = r.stdout.splitlines()
+    assert re.fullmatch(r"could not start thread \d+ of 1000: .+", message), message
+    assert 0 <= int(games) < 1000000
+
+
+def test_threads_refused_by_the_address_space_limit_raise():
+    r = run_python(THREADS_REFUSED, address_space=600 << 20)
+    assert r.returncode == 0, (r.returncode, r.stderr[-2000:])
+    assert r.stdout.startswith("could not start thread "), r.stdout
+
+
+OUT_OF_MEMORY = """
+import tilpet
+try:
+    tilpet.selfplay(1000000, logs=True, jobs=JOBS, bots=['random'] * 4)
+except MemoryError as e:
+    s = e.summary
+    print(e)
+    print(s.games)
+    print(s.counts()["games"])
+"""
+
+
+def test_memory_running_out_in_a_worker_raises_memory_error_with_the_hands_so_far():
+    for jobs in (1, 2):
+        r = run_python(OUT_OF_MEMORY.replace("JOBS", str(jobs)), address_space=900 << 20)
+        assert r.returncode == 0, (jobs, r.returncode, r.stderr[-2000:])
+        message, games, counted = r.stdout.splitlines()
+        assert message.startswith("out of memory "), message
+        assert 0 < int(games) == int(counted) < 1000000
+
+
+def test_the_command_reports_refused_threads_with_exit_1(command):
+    folder = tempfile.mkdtemp()
+    os.chmod(folder, 0o777)  # the unprivileged child writes the log
+    log = os.path.join(folder, "x.jsonl")
+    for limits in ({"nproc": 40}, {"address_space": 600 << 20}):
+        r = run_command(command, ["selfplay", "--games", "1000000", "--jobs", "1024", "--log", log,
+                                  "--bots", "random,random,random,random", "--no-progress"], **limits)
+        assert r.returncode == 1, (limits, r.returncode, r.stderr[-2000:])
+        assert re.fullmatch(r"tilpet: could not start thread \d+ of 1024: .+ \(\d+ hands played\)\n", r.stderr), \
+            r.stderr
+        # The hands played before the refusal are in the log, whole.
+        with open(log) as f:
+            text = f.read()
+        assert text.count('{"game":') == text.count('{"result":')
+    shutil.rmtree(folder)
