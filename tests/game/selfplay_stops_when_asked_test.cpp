@@ -30,7 +30,10 @@ TEST(SelfplayStop, TheHandsPlayedAreTheFirstOnesAndEqualARunOfThatMany) {
             if (done >= 128) stop = true;
         };
         std::string logs;
-        o.on_log = [&logs](long long, std::string_view log) { logs += log; };
+        o.on_log = [&logs](long long, std::string_view log) {
+            logs += log;
+            return true;
+        };
         const SelfplaySummary s = selfplay(o);
         EXPECT_TRUE(s.stopped);
         EXPECT_GE(s.games, 128);
@@ -38,7 +41,10 @@ TEST(SelfplayStop, TheHandsPlayedAreTheFirstOnesAndEqualARunOfThatMany) {
 
         SelfplayOptions same = options(s.games, 1);
         std::string same_logs;
-        same.on_log = [&same_logs](long long, std::string_view log) { same_logs += log; };
+        same.on_log = [&same_logs](long long, std::string_view log) {
+            same_logs += log;
+            return true;
+        };
         const SelfplaySummary whole = selfplay(same);
         EXPECT_FALSE(whole.stopped);
         EXPECT_EQ(summary_json(s).substr(0, summary_json(s).find("\"seconds\"")),
