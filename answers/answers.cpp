@@ -108,9 +108,9 @@ struct MeldedRows {
     forms::RowBest row[4];
     forms::RowBest others[4];
 };
-MeldedRows melded_rows(const Hand& h, const std::uint32_t (&keys)[4], forms::RowCache* cache) {
+MeldedRows melded_rows(const Hand& h, const std::uint32_t (&keys)[4]) {
     MeldedRows m;
-    for (int r = 0; r < 4; ++r) m.row[r] = forms::row_best(h, r, keys[r], cache);
+    for (int r = 0; r < 4; ++r) m.row[r] = forms::row_best(h, r, keys[r]);
     const forms::RowBest low = forms::merged(m.row[0], m.row[1]), high = forms::merged(m.row[2], m.row[3]);
     m.others[0] = forms::merged(m.row[1], high);
     m.others[1] = forms::merged(m.row[0], high);
@@ -120,7 +120,7 @@ MeldedRows melded_rows(const Hand& h, const std::uint32_t (&keys)[4], forms::Row
 }
 
 // The faces whose draw raises the standard overlap of a 13 - 3m tile hand.
-std::uint64_t standard_raises(const Hand& h, int overlap, forms::RowCache* cache) {
+std::uint64_t standard_raises(const Hand& h, int overlap) {
     std::uint64_t out = 0;
     const std::uint64_t open = ~h.exhausted().bits();
     std::uint32_t keys[4] = {h.row_key(0), h.row_key(1), h.row_key(2), h.row_key(3)};
@@ -142,19 +142,18 @@ std::uint64_t standard_raises(const Hand& h, int overlap, forms::RowCache* cache
     }
     // With melds: every row's vector once, the other three rows merged for
     // each, then per draw only the row it joins again, against them.
-    const MeldedRows rows = melded_rows(h, keys, cache);
+    const MeldedRows rows = melded_rows(h, keys);
     const int sets = 4 - h.melds();
-    forms::RowPrefix prefix;
     for (int f = 0; f < kFaces; ++f) {
         if (!(open >> f & 1u)) continue;
         const int r = f < kHonourFace ? f / 9 : 3;
         const int v = f < kHonourFace ? f % 9 : f - kHonourFace;
-        // The tables bound the walk from above: a draw they do not raise,
-        // the walk does not either.
-        if (forms::walks_row(h, r) &&
-            forms::combine_with(forms::table_best(r, keys[r] + kPow5[v]), rows.others[r], sets) <= overlap)
-            continue;
-        if (forms::combine_with(forms::drawn_row_best(h, r, keys[r], v, prefix, cache), rows.others[r], sets) > overlap)
+        // The tables bound a melded row's vector from above: a draw they
+        // do not raise, the melded row does not either.
+        const forms::RowBest table = forms::table_best(r, keys[r] + kPow5[v]);
+        if (forms::combine_with(table, rows.others[r], sets) <= overlap) continue;
+        const bool shown = h.shown_rows() >> r & 1u;
+        if (!shown || forms::combine_with(forms::row_best(h, r, keys[r] + kPow5[v]), rows.others[r], sets) > overlap)
             out |= std::uint64_t{1} << f;
     }
     return out;
@@ -209,10 +208,9 @@ std::uint64_t useful_from(const Levels& l, std::uint64_t exhausted, int target, 
     return out & ~exhausted;
 }
 
-std::uint64_t useful_of(const Hand& h, const Rules& rules, const forms::Overlaps& o, const Distance& d,
-                        forms::RowCache* cache) {
+std::uint64_t useful_of(const Hand& h, const Rules& rules, const forms::Overlaps& o, const Distance& d) {
     return useful_from(forms::levels(h), h.exhausted().bits(), target_size(h), rules, o, d,
-                       [&] { return standard_raises(h, o.form[static_cast<int>(Form::standard)], cache); });
+                       [&] { return standard_raises(h, o.form[static_cast<int>(Form::standard)]); });
 }
 
 // The copy levels with one of the `copies` copies of `face` let go.
@@ -599,15 +597,14 @@ void bare_distances(const Hand& h, const Rules& rules, DiscardDistances& out) {
 // With melds: the rows' vectors once and the other three merged for each,
 // then per discard only its own row again; all 2-5-8 is the one other form.
 void melded_distances(const Hand& h, const Rules& rules, DiscardDistances& out) {
-    forms::RowCache cache;
     const std::uint32_t keys[4] = {h.row_key(0), h.row_key(1), h.row_key(2), h.row_key(3)};
-    const MeldedRows rows = melded_rows(h, keys, &cache);
+    const MeldedRows rows = melded_rows(h, keys);
     const int sets = 4 - h.melds(), target = target_size(h);
     const bool all258 = forms::admitted(h, rules, Form::all_258);
     const Levels all = forms::levels(h);
     for (int d : h.at_least(1)) {
         const int r = row_of(d);
-        const forms::RowBest row = forms::row_best(h, r, keys[r] - kPow5[value_of(d)], &cache);
+        const forms::RowBest row = forms::row_best(h, r, keys[r] - kPow5[value_of(d)]);
         int overlap = forms::combine_with(row, rows.others[r], sets);
         if (all258) overlap = std::max(overlap, forms::all_258_overlap(without(all, d, h.count(d)), target));
         const int least = target - 1 - overlap;
@@ -654,9 +651,8 @@ Distance shanten(const Hand& h, const Rules& rules) noexcept {
 Useful useful_tiles(const Hand& h, const Rules& rules, const FaceCounts& visible) noexcept {
     Useful u;
     if (!waiting_size(h)) return u;
-    forms::RowCache cache;
-    const forms::Overlaps o = forms::overlaps(h, rules, &cache);
-    u.tiles = TileSet(useful_of(h, rules, o, distance_of(h, o), &cache));
+    const forms::Overlaps o = forms::overlaps(h, rules);
+    u.tiles = TileSet(useful_of(h, rules, o, distance_of(h, o)));
     for (int f : u.tiles) {
         const int unseen = unseen_of(h, f, visible);
         u.unseen[static_cast<std::size_t>(f)] = static_cast<std::uint8_t>(unseen);
@@ -672,16 +668,15 @@ DiscardChoices discard_choices(const Hand& h, const Rules& rules, const FaceCoun
         bare_discards(h, rules, visible, out);
         return out;
     }
-    forms::RowCache cache;
     for (int f : h.at_least(1)) {
         Hand left = h;
         left.remove(f);
         DiscardChoice& c = out.choice[static_cast<std::size_t>(out.count++)];
         c.face = f;
-        const forms::Overlaps o = forms::overlaps(left, rules, &cache);
+        const forms::Overlaps o = forms::overlaps(left, rules);
         const Distance d = distance_of(left, o);
         c.distance = d.minimum;
-        c.useful = TileSet(useful_of(left, rules, o, d, &cache));
+        c.useful = TileSet(useful_of(left, rules, o, d));
         for (int u : c.useful) c.unseen += unseen_of(h, u, visible);
         if (c.distance == 0) c.waits = TileSet(waits_of(left, rules));
     }

@@ -67,46 +67,21 @@ bool admitted(const Hand& hand, const Rules& rules, Form f) noexcept;
 
 // The most tiles of the hand's rows that 4 - m sets and one pair keep; the
 // keys stand for the rows' counts (the hand's own, or with a tile added or
-// taken). A hand without melds reads the merged tables; with melds, the
-// rows holding meld faces are walked with those copies taken out.
-struct RowCache;
-int melded_standard_overlap(const Hand& hand, const std::uint32_t (&keys)[4], RowCache* cache = nullptr) noexcept;
+// taken). A hand without melds reads the merged tables; with melds, a
+// numbered row showing meld tiles reads its vector with those copies
+// taken out from the melded-row tables.
+int melded_standard_overlap(const Hand& hand, const std::uint32_t (&keys)[4]) noexcept;
 
-// One row's best[2k + p] (the tables' vector, or the walk's with the melds'
+// One row's best[2k + p] (the tables' vector, or the one with the melds'
 // copies taken out), and the four rows merged: the most tiles `sets` sets
 // and one pair keep.
 struct RowBest {
     int best[10];
 };
-RowBest row_best(const Hand& hand, int row, std::uint32_t key, RowCache* cache = nullptr) noexcept;
-// The walked rows' vectors of one question, by row and key: the hands one
-// question looks at (each discard, each draw) share their melds, and so
-// their walks. Kept on the caller's stack; full, it walks again.
-struct RowCache {
-    static constexpr int kSize = 128;
-    int size = 0;
-    std::uint32_t tag[kSize];  // row * 5^9 + key
-    RowBest best[kSize];
-};
-// The walk of one numbered row's own tiles, the states met before each
-// value kept: a draw into the row changes the counts near values from two
-// before it on, so its walk starts there. Kept on the caller's stack for
-// one hand (row -1: nothing walked yet).
-struct RowPrefix {
-    static constexpr int kStates = 4 * 2 * 4 * 4;
-    int row = -1;
-    std::uint32_t key = 0;
-    int before[9][kStates];
-};
-// row_best(hand, row, key + the tile of `value`), the same vector, for a
-// hand whose row holds `key`.
-RowBest drawn_row_best(const Hand& hand, int row, std::uint32_t key, int value, RowPrefix& prefix,
-                       RowCache* cache) noexcept;
+RowBest row_best(const Hand& hand, int row, std::uint32_t key) noexcept;
 // The tables' vector alone: no copy limit beyond four, so never below the
 // row's vector with the melds' copies taken out.
 RowBest table_best(int row, std::uint32_t key) noexcept;
-// Whether row_best walks the row (a numbered row showing meld tiles).
-inline bool walks_row(const Hand& hand, int row) noexcept { return row != 3 && (hand.shown_rows() >> row & 1u); }
 int combine_rows(const RowBest (&rows)[4], int sets) noexcept;
 // Two vectors merged (rows or merges of rows, in any order: only entries
 // of at most `sets` sets are read, and those are all held), and one
@@ -114,8 +89,8 @@ int combine_rows(const RowBest (&rows)[4], int sets) noexcept;
 // changes only its own vector.
 RowBest merged(const RowBest& a, const RowBest& b) noexcept;
 int combine_with(const RowBest& row, const RowBest& others, int sets) noexcept;
-inline int standard_overlap(const Hand& hand, const std::uint32_t (&keys)[4], RowCache* cache = nullptr) noexcept {
-    if (hand.shown_rows() != 0) return melded_standard_overlap(hand, keys, cache);
+inline int standard_overlap(const Hand& hand, const std::uint32_t (&keys)[4]) noexcept {
+    if (hand.shown_rows() != 0) return melded_standard_overlap(hand, keys);
     return shapes::four_sets_overlap(shapes::best_id(shapes::numbered(keys[0])),
                                      shapes::best_id(shapes::numbered(keys[1])),
                                      shapes::best_id(shapes::numbered(keys[2])),
@@ -188,10 +163,10 @@ inline int all_258_overlap(const Levels& l, int target) noexcept {
 struct Overlaps {
     int form[kForms];
 };
-inline Overlaps overlaps(const Hand& h, const Rules& rules, RowCache* cache = nullptr) noexcept {
+inline Overlaps overlaps(const Hand& h, const Rules& rules) noexcept {
     Overlaps o;
     const std::uint32_t keys[4] = {h.row_key(0), h.row_key(1), h.row_key(2), h.row_key(3)};
-    o.form[static_cast<int>(Form::standard)] = standard_overlap(h, keys, cache);
+    o.form[static_cast<int>(Form::standard)] = standard_overlap(h, keys);
     const Levels l = levels(h);
     const bool bare = h.melds() == 0;
     o.form[static_cast<int>(Form::seven_pairs)] = bare ? seven_pairs_overlap(l, rules.set == RuleSet::dorvan) : kNone;

@@ -17,10 +17,10 @@ namespace bench {
 namespace {
 
 constexpr int kPool = 1024;
-// Answers on hands with melds walk the melded rows, and each thread
-// remembers the rows it walked: those answers draw from a pool larger than
-// that memory, so that a hand's rows are walked afresh each time round.
-// The waits never walk and keep the common pool.
+// Answers on hands with melds read the melded-row tables (3 MB): those
+// answers draw from a pool sixteen times larger, so that each question
+// meets the tables much as a first question on a fresh thread does. The
+// waits never read them and keep the common pool.
 constexpr int kMeldedPool = 16384;
 
 struct Pool {
@@ -89,13 +89,13 @@ constexpr Set kThirteen[] = {{"biased", Kind::biased13, 0xB1A5ED13}, {"random", 
 // Each answer on the hands as dealt and with one and two melds shown
 // ("shanten/biased/melds:1").
 template <class Call>
-void add(const char* op, const Set (&sets)[2], bool with_new, Call call, int max_melds = 2, bool walks = true) {
+void add(const char* op, const Set (&sets)[2], bool with_new, Call call, int max_melds = 2, bool melded_rows = true) {
     for (int melds = 0; melds <= max_melds; ++melds)
         for (const Set& set : sets) {
             std::string name = std::string("answers/") + op + "/" + set.name;
             if (melds > 0) name += "/melds:" + std::to_string(melds);
-            benchmark::RegisterBenchmark(name.c_str(), [set, with_new, call, melds, walks](benchmark::State& state) {
-                Pool p = pool(set.kind, set.seed, with_new, melds, melds > 0 && walks ? kMeldedPool : kPool);
+            benchmark::RegisterBenchmark(name.c_str(), [set, with_new, call, melds, melded_rows](benchmark::State& state) {
+                Pool p = pool(set.kind, set.seed, with_new, melds, melds > 0 && melded_rows ? kMeldedPool : kPool);
                 const tilpet::Rules rules = tilpet::Rules::standard();
                 std::size_t i = 0;
                 for (auto _ : state) {

@@ -37,11 +37,9 @@
 // four copies of each face: a face held four times is no wait and no useful
 // tile, and the distance counts only exchanges that never make a fifth copy.
 //
-// None of the functions below allocates or throws; all are safe to call from
-// any number of threads at once. The one state they keep is a memory of the
-// melded rows each thread has weighed (about 40 KB a thread, in the thread's
-// own storage): a row beside a meld costs a search the first time, a lookup
-// after. It changes no answer.
+// None of the functions below allocates or throws, and none keeps state
+// between calls: each answer depends on its arguments alone, and all are
+// safe to call from any number of threads at once.
 #ifndef TILPET_ANSWERS_H
 #define TILPET_ANSWERS_H
 

@@ -1,5 +1,5 @@
-// The walks of melded rows are remembered per thread: an answer must not
-// depend on which hands the thread asked about before. Each hand is asked
+// The answers keep no state between calls: an answer must not depend on
+// which hands the thread asked about before. Each hand is asked
 // once on a fresh thread, then again after every other hand, in reverse
 // order, on a thread that has seen them all; rows that share counts but not
 // meld copies are common among these hands.

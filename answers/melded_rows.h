@@ -1,0 +1,47 @@
+// The melded-row tables: the best vectors of the numbered rows beside melds
+// where the melds' copies change them. A row whose melds leave the tables
+// exact (walks::limit_can_bind), or whose walk equals the tables' vector on
+// every entry a hand with its melds reads, is not listed; every other row a
+// hand can hold is, by its counts, its melds' copies and the sets still
+// needed. Made at build time by tools/answertables/meldtables; not
+// installed.
+#ifndef TILPET_ANSWERS_MELDED_ROWS_H
+#define TILPET_ANSWERS_MELDED_ROWS_H
+
+#include <cstdint>
+#include <cstddef>
+
+namespace tilpet::melded {
+
+// Open addressing over kSlotCount slots of eight bytes (little-endian):
+// the tag in bits 0-47, 0 for an empty slot, the vector's index above;
+// a tag's probe starts at its home slot and runs on to an empty one.
+constexpr std::uint32_t kSlotCount = 3u << 17;
+constexpr std::uint64_t kTagBits = (std::uint64_t{1} << 48) - 1;
+
+extern const unsigned char kSlots[8 * kSlotCount + 1];
+extern const std::int8_t kVectors[][10];
+
+// A row's tag: its counts and its melds' copies, each in base 5 over the
+// nine values, and the sets still needed plus one (so that no tag is 0).
+constexpr std::uint64_t tag(std::uint32_t key, std::uint32_t shown, int sets) noexcept {
+    return key | std::uint64_t{shown} << 21 | std::uint64_t(sets + 1) << 42;
+}
+constexpr std::uint32_t home(std::uint64_t tag) noexcept {
+    return static_cast<std::uint32_t>(((tag * 0x9E3779B97F4A7C15ull) >> 32) * kSlotCount >> 32);
+}
+
+// The listed vector of the row, or nullptr when the tables' own holds.
+inline const std::int8_t* find(std::uint64_t t) noexcept {
+    for (std::uint32_t i = home(t);; i = i + 1 == kSlotCount ? 0 : i + 1) {
+        const unsigned char* at = kSlots + 8 * std::size_t{i};
+        std::uint64_t slot = 0;
+        for (int b = 7; b >= 0; --b) slot = slot << 8 | at[b];
+        if (slot == 0) return nullptr;
+        if ((slot & kTagBits) == t) return kVectors[slot >> 48];
+    }
+}
+
+}  // namespace tilpet::melded
+
+#endif  // TILPET_ANSWERS_MELDED_ROWS_H
