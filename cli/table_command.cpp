@@ -6,6 +6,8 @@
 
 #include "zgraph.h"
 
+#include <tilpet/sheets.h>
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -145,25 +147,15 @@ void print_table(const Game& g, const TableOptions& opt, const Json& j) {
     std::cout.flush();
 }
 
-void keep_sheet_line(const char* line, void* user) {
-    if (std::strncmp(line, "tile sheet ", 11) == 0) static_cast<std::vector<std::string>*>(user)->emplace_back(line);
-}
-
-// Loads the four sheets once through a renderer before the table is laid
-// out, so that a pack with a missing, damaged or wrongly sized sheet is
-// refused with every bad sheet named (the renderer logs each), instead of
-// a blank table being saved. The views then share the decoded sheets.
+// The four sheets checked before the table is laid out, so that a pack with
+// a missing, damaged or wrongly sized sheet is refused with every bad sheet
+// named and why.
 bool sheets_usable(ZGraph& graph, CUnPackFile& pack, const std::string& where) {
-    std::vector<std::string> bad;
-    ZSetLogSink(keep_sheet_line, &bad);
-    {
-        DrawTilpet probe;
-        probe.Init(&graph, _TILPET_USERTYPE_DOWN, &pack);
-    }
-    ZSetLogSink(nullptr, nullptr);
-    if (bad.empty()) return true;
+    const tilpet::SheetCheck check = tilpet::check_sheets(&graph, &pack);
+    if (check.ok()) return true;
     std::cerr << "tilpet: the resource pack \"" << where << "\" lacks a tile sheet or holds a bad one\n";
-    for (const std::string& line : bad) std::cerr << "  " << line << "\n";
+    for (const tilpet::SheetState& sheet : check.sheets)
+        if (sheet.fault != tilpet::SheetFault::none) std::cerr << "  " << sheet.reason << "\n";
     return false;
 }
 

@@ -6,7 +6,7 @@
 # Usage: check-symbols.sh LIBRARY...
 set -eu
 rules_api='^CMJRule::|^ShuffleTilpet\(|^Tilpet::operator='
-draw_api='^(DrawTilpet|HandTilpets|OutTilpets|PlayTilpets|TableTilpets)::|^(vtable|typeinfo|typeinfo name) for (HandTilpets)$'
+draw_api='^(DrawTilpet|HandTilpets|OutTilpets|PlayTilpets|TableTilpets)::|^tilpet::check_sheets\(|^(vtable|typeinfo|typeinfo name) for (HandTilpets)$'
 answers_api='^tilpet::'
 game_api='^tilpet::game::|^(vtable|typeinfo|typeinfo name) for tilpet::game::(Bot|FunctionBot)$'
 linker='^(_init|_fini|_edata|_end|__bss_start)$'

@@ -1,14 +1,18 @@
-# Fails when a source file of the tree is named in no build list: since no
-# list is a glob, a file added but not listed would be silently left out of
-# its library or suite. Run by CTest: cmake -DSOURCE=... -P this file.
+# Fails when a source file of the tree, or a public header, is named in no
+# build list: since no list is a glob, a file added but not listed would be
+# silently left out of its library, its suite or the installed headers. Run by CTest: cmake -DSOURCE=... -P this file.
 #
-# A file's stem (without extension; test_<stem>.py for the pytest files,
-# <stem>_fuzz.cpp for the fuzz targets) must appear as a word in a CMake
-# file of its own folder, of a folder above it, or of cmake/.
+# A source file's stem (without extension; test_<stem>.py for the pytest
+# files, <stem>_fuzz.cpp for the fuzz targets) must appear as a word in a
+# CMake file of its own folder, of a folder above it, or of cmake/; a
+# public header's path in cmake/TilpetInstall.cmake.
 if(NOT DEFINED SOURCE)
   message(FATAL_ERROR "every_source_is_built.cmake needs -DSOURCE=...")
 endif()
 file(GLOB_RECURSE sources RELATIVE ${SOURCE} ${SOURCE}/*.cpp ${SOURCE}/*.c ${SOURCE}/test_*.py)
+# A public header must be named, path and all, by the install rules.
+file(GLOB_RECURSE headers RELATIVE ${SOURCE} ${SOURCE}/include/*.h ${SOURCE}/platform/include/*.h)
+file(READ ${SOURCE}/cmake/TilpetInstall.cmake install_rules)
 # Build trees, hidden folders and installed dependencies are no part of it.
 list(FILTER sources EXCLUDE REGEX "(^|/)(build[^/]*|\\.[^/]*|node_modules)/")
 set(unlisted "")
@@ -33,6 +37,12 @@ foreach(path ${sources})
   string(REGEX REPLACE "^test_" "" stem ${stem})
   string(REGEX REPLACE "_fuzz$" "" stem ${stem})
   if(NOT lists MATCHES "(^|[^A-Za-z0-9_])${stem}([^A-Za-z0-9_]|$)")
+    list(APPEND unlisted ${path})
+  endif()
+endforeach()
+foreach(path ${headers})
+  string(FIND "${install_rules}" "${path}" at)
+  if(at EQUAL -1)
     list(APPEND unlisted ${path})
   endif()
 endforeach()

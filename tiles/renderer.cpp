@@ -4,6 +4,10 @@
 
 #include "zgraph.h"
 
+#include <tilpet/sheets.h>
+
+#include <cstdio>
+
 using namespace tilpet;
 
 namespace {
@@ -22,7 +26,7 @@ constexpr const char* kSheetPath[4] = {
 constexpr const char kUnknownSeat[] =
     "\xbb\xad\xc5\xc6\xd3\xc3\xbb\xa7\xce\xb4\xd6\xaa" " User = 0x%x";
 
-constexpr int kSheets = 4;
+constexpr int kSheets = kTileSheets;
 
 // Tile sizes by seat code; a seat outside the table has size 0.
 constexpr int kSelfWidth[kSeats] = {43, 17, 28, 17};
@@ -49,22 +53,35 @@ bool fits_grid(int sheet, int w, int h) {
     return w % g.w == 0 && h % g.h == 0 && w >= 9 * g.w && h >= g.rows * g.h;
 }
 
-// Sheet `sheet` loaded through `graph` from `pack`, or null. A sheet that
-// does not load, or does not fit its grid (and is released again), is
-// named in the log with the reason.
-ZSprite* load_sheet(ZGraph* graph, CUnPackFile* pack, int sheet) {
+// Sheet `sheet` loaded through `graph` from `pack`, or null, with its state
+// in `state`: a sheet that does not load, or does not fit its grid (and is
+// released again), has the fault and the sentence saying why.
+ZSprite* load_sheet(ZGraph* graph, CUnPackFile* pack, int sheet, SheetState& state) {
+    state = SheetState{};
     ZSprite* sprite = graph->Load(kSheetPath[sheet], 1, pack);
     if (sprite == NULL) {
-        ZLogUtf8("tile sheet not loaded: %s", ZGetError());
+        state.fault = SheetFault::not_loaded;
+        std::snprintf(state.reason, sizeof state.reason, "tile sheet not loaded: %s", ZGetError());
         return NULL;
     }
-    const int w = sprite->GetWidth(), h = sprite->GetHeight();
-    if (!fits_grid(sheet, w, h)) {
+    state.width = sprite->GetWidth();
+    state.height = sprite->GetHeight();
+    if (!fits_grid(sheet, state.width, state.height)) {
         const Grid& g = kSheetGrid[sheet];
-        ZLogUtf8("tile sheet %s is %d x %d pixels, not whole cells of %d x %d holding 9 x %d of them",
-                 sprite->GetName(), w, h, g.w, g.h, g.rows);
+        state.fault = SheetFault::bad_size;
+        std::snprintf(state.reason, sizeof state.reason,
+                      "tile sheet %s is %d x %d pixels, not whole cells of %d x %d holding 9 x %d of them",
+                      sprite->GetName(), state.width, state.height, g.w, g.h, g.rows);
         graph->ReleaseZSprite(sprite);
     }
+    return sprite;
+}
+
+// The renderer's load: a sheet it cannot use is named in the log.
+ZSprite* load_sheet(ZGraph* graph, CUnPackFile* pack, int sheet) {
+    SheetState state;
+    ZSprite* sprite = load_sheet(graph, pack, sheet, state);
+    if (state.fault != SheetFault::none) ZLogUtf8("%s", state.reason);
     return sprite;
 }
 
@@ -270,3 +287,18 @@ int DrawTilpet::GetViewWidth(bool large) const { return seat_size(kViewWidth[lar
 int DrawTilpet::GetViewHeigth(bool large) const { return seat_size(kViewHeight[large], m_byUserType); }
 int DrawTilpet::GetBackWidth(bool lying) const { return seat_size(kBackWidth[lying], m_byUserType); }
 int DrawTilpet::GetBackHeigth(bool lying) const { return seat_size(kBackHeight[lying], m_byUserType); }
+
+SheetCheck tilpet::check_sheets(ZGraph* graph, CUnPackFile* pack) noexcept {
+    SheetCheck check;
+    for (int i = 0; i < kSheets; ++i) {
+        SheetState& state = check.sheets[i];
+        if (graph == NULL) {
+            state.fault = SheetFault::not_loaded;
+            std::snprintf(state.reason, sizeof state.reason, "tile sheet not loaded: no device");
+        } else if (ZSprite* sheet = load_sheet(graph, pack, i, state)) {
+            graph->ReleaseZSprite(sheet);
+        }
+        if (state.fault != SheetFault::none) ++check.faults;
+    }
+    return check;
+}

@@ -3,6 +3,8 @@
 // empty, nothing drawn from them.
 #include "render_support.h"
 
+#include <tilpet/sheets.h>
+
 #include <gmock/gmock.h>
 
 #include <unistd.h>
@@ -131,3 +133,49 @@ TEST_F(odd_sheets, ten_by_ten_sheets_are_all_named_and_nothing_is_drawn) {
 }
 
 }  // namespace
+
+// check_sheets answers, without a log line, which sheets the renderer could
+// not use and why, and leaves the device holding nothing.
+TEST_F(odd_sheets, the_check_names_each_unusable_sheet_and_why) {
+    Replace(kStanding, 10, 10);
+    // 小牌横37-29.png, sheet 3, taken out of the pack.
+    fs::remove(dir / kCard / fs::u8path("小牌横37-29.png"));
+    CUnPackFile odd;
+    ASSERT_TRUE(odd.Open(dir.string().c_str())) << ZGetError();
+    const tilpet::SheetCheck check = tilpet::check_sheets(&graph, &odd);
+    EXPECT_FALSE(check.ok());
+    EXPECT_EQ(check.faults, 2);
+    EXPECT_EQ(check.sheets[0].fault, tilpet::SheetFault::bad_size);
+    EXPECT_EQ(check.sheets[0].width, 10);
+    EXPECT_EQ(check.sheets[0].height, 10);
+    EXPECT_STREQ(check.sheets[0].reason, "tile sheet Common/Card/自己的牌-竖43-70.png is 10 x 10 pixels, not whole "
+                                         "cells of 43 x 70 holding 9 x 5 of them");
+    for (int i : {1, 2}) {
+        EXPECT_EQ(check.sheets[i].fault, tilpet::SheetFault::none) << i;
+        EXPECT_STREQ(check.sheets[i].reason, "") << i;
+    }
+    EXPECT_EQ(check.sheets[3].fault, tilpet::SheetFault::not_loaded);
+    EXPECT_THAT(check.sheets[3].reason, ::testing::StartsWith("tile sheet not loaded: "));
+    EXPECT_THAT(check.sheets[3].reason, ::testing::HasSubstr("小牌横37-29.png"));
+    EXPECT_THAT(TakeLog(), ::testing::IsEmpty());
+    EXPECT_EQ(graph.GetSpriteNums(), 0);
+}
+
+TEST_F(odd_sheets, the_check_passes_the_generated_pack_and_refuses_no_device_or_pack) {
+    CUnPackFile whole;
+    ASSERT_TRUE(whole.Open(dir.string().c_str())) << ZGetError();
+    const tilpet::SheetCheck check = tilpet::check_sheets(&graph, &whole);
+    EXPECT_TRUE(check.ok());
+    const int sizes[4][2] = {{387, 350}, {387, 350}, {252, 400}, {333, 290}};
+    for (int i = 0; i < tilpet::kTileSheets; ++i) {
+        EXPECT_EQ(check.sheets[i].fault, tilpet::SheetFault::none) << i;
+        EXPECT_GE(check.sheets[i].width, sizes[i][0]) << i;
+        EXPECT_GE(check.sheets[i].height, sizes[i][1]) << i;
+    }
+    EXPECT_EQ(graph.GetSpriteNums(), 0);
+    for (const tilpet::SheetCheck& refused : {tilpet::check_sheets(nullptr, &whole), tilpet::check_sheets(&graph, nullptr)}) {
+        EXPECT_EQ(refused.faults, 4);
+        for (const tilpet::SheetState& s : refused.sheets) EXPECT_EQ(s.fault, tilpet::SheetFault::not_loaded);
+    }
+    EXPECT_THAT(TakeLog(), ::testing::IsEmpty());
+}
