@@ -26,6 +26,8 @@ const state = {
 function show(/** @type {"lobby" | "table"} */ screen) {
     $("lobby").hidden = screen !== "lobby";
     $("table").hidden = screen !== "table";
+    // The table's keys go to the page, never to a button left focused.
+    if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
 }
 
 function status(/** @type {string} */ text) {

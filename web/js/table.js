@@ -115,9 +115,11 @@ export class TableView {
         if (!obs) return null;
         const box = this.canvas.getBoundingClientRect();
         const ratio = window.devicePixelRatio || 1;
-        const width = Math.max(MIN_WIDTH, box.width);
-        const height = Math.max(MIN_HEIGHT, box.height);
-        this.scale = Math.min(box.width / width, box.height / height);
+        // Below the module's minimum the picture is laid out larger and
+        // scaled down as a whole, filling the canvas either way.
+        this.scale = Math.min(1, box.width / MIN_WIDTH, box.height / MIN_HEIGHT) || 1;
+        const width = box.width / this.scale;
+        const height = box.height / this.scale;
         this.canvas.width = Math.round(box.width * ratio);
         this.canvas.height = Math.round(box.height * ratio);
         const seats = [0, 1, 2, 3].map((screen) => {
@@ -297,6 +299,10 @@ export class TableView {
         put(this.panel, placed.panel);
         put(this.infoBox, placed.info);
         put(this.hintBox, placed.help);
+        // Text follows the picture's scale, but stays readable on a phone.
+        const text = `${Math.max(10, Math.round(14 * this.scale))}px`;
+        this.infoBox.style.fontSize = text;
+        this.hintBox.style.fontSize = text;
     }
 
     /** The buttons of the legal actions other than discards. */

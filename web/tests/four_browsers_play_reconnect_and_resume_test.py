@@ -1,6 +1,8 @@
 """Four headless browsers sit at one table of `tilpet serve` and play whole
 hands by clicks: a tile of the hand clicked on the canvas to discard it, the
-claim buttons for wins and passes. During the first hand one page reloads
+claim buttons for wins and passes (one page uses the window's keys instead,
+one is the size of a phone). The hints of the WebAssembly answers show on
+each turn. During the first hand one page reloads
 and must be back at its seat; during the second the server is killed
 (SIGKILL) and started again on the same database, and all four pages must
 reconnect and go on with the same hand to its end.
@@ -26,10 +28,16 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 from selenium.common.exceptions import StaleElementReferenceException
 
 HANDS = 2
-DECISION_TIMEOUT = 60  # seconds without a decision before the test gives up
+KEYS_PAGE = 1   # decides by the window's keys: h to win, space to pass
+PHONE_PAGE = 3  # a phone's screen
+KEYS = {"self_drawn_win": "h", "claim_win": "h", "pass": Keys.SPACE}
+# Seconds without a decision before the test gives up. The server's turn
+# timer is longer, so only the pages' clicks and keys move the game.
+DECISION_TIMEOUT = 60
 
 
 def find_program(setting, names):
@@ -58,7 +66,7 @@ class Server:
         self.process = subprocess.Popen(
             [self.tilpet, "serve", "--listen", f"127.0.0.1:{self.port}", "--db",
              os.path.join(self.workdir, "tables.db"), "--static", self.site, "--threads", "2",
-             "--bot-delay", "0", "--hand-pause", "1", "--turn-seconds", "30", "--grace", "120"],
+             "--bot-delay", "0", "--hand-pause", "1", "--turn-seconds", "600", "--grace", "600"],
             stdout=log, stderr=subprocess.STDOUT, cwd=self.workdir)
         deadline = time.time() + 15
         while time.time() < deadline:
@@ -96,7 +104,7 @@ def browser(chromium, driver, workdir, index):
     options.binary_location = chromium
     for arg in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                "--window-size=1280,900", f"--user-data-dir={os.path.join(workdir, f'profile-{index}')}"]:
+                "--window-size=412,915" if index == PHONE_PAGE else "--window-size=1280,900", f"--user-data-dir={os.path.join(workdir, f'profile-{index}')}"]:
         options.add_argument(arg)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
@@ -136,14 +144,17 @@ def click(d, selector):
     return False
 
 
-def decide(d, state):
-    """One decision by clicks: a win when offered, else a pass, else a
-    discard clicked on the canvas (the drawn tile, the last one).
-    True when a click was made."""
+def decide(d, state, keys):
+    """One decision by clicks (or keys): a win when offered, else a pass,
+    else a discard clicked on the canvas (the drawn tile, the last one).
+    True when a decision was made."""
     legal = state["legal"].split()
     if not legal:
         return False
     for kind in ("self_drawn_win", "claim_win", "pass"):
+        if kind in legal and keys:
+            ActionChains(d).send_keys(KEYS[kind]).perform()
+            return True
         if kind in legal and click(d, f"#buttons button[data-kind='{kind}']"):
             return True
     if "discard" in legal and state["tiles"]:
@@ -156,8 +167,15 @@ def decide(d, state):
     return click(d, "#buttons button")
 
 
+def expect_hint(d, state):
+    """A page to discard shows the answers' hint for its hand."""
+    if "discard" in state["legal"].split():
+        hint = d.find_element(By.ID, "hint")
+        assert hint.is_displayed() and "ready" in hint.text, f"no hint: {hint.text!r}"
+
+
 def play_until(drivers, done, what, on_turn=None):
-    """Clicks for every page until done(states) holds."""
+    """Decides for every page until done(states) holds."""
     last = time.time()
     turns = 0
     while True:
@@ -165,8 +183,9 @@ def play_until(drivers, done, what, on_turn=None):
         if done(states):
             return states
         acted = False
-        for d, s in zip(drivers, states):
-            if decide(d, s):
+        for i, (d, s) in enumerate(zip(drivers, states)):
+            expect_hint(d, s)
+            if decide(d, s, keys=i == KEYS_PAGE):
                 acted = True
                 turns += 1
                 if on_turn:
@@ -238,6 +257,8 @@ def test_four_browsers_play_whole_hands_reconnect_after_a_reload_and_resume_afte
     assert all(s["table"] and s["hand"] == "0" for s in states)
     # Each page shows its own hand and no other's: 13 or 14 tiles of its own.
     assert all(len(s["tiles"]) in (13, 14) for s in states)
+    wait_for(lambda: all(d.execute_script("return document.body.dataset.hints") == "ready" for d in drivers),
+             "the hints module in every page")
 
     # Hand 1, with a reload of page 2 after a few decisions.
     reloaded = {}
@@ -245,6 +266,7 @@ def test_four_browsers_play_whole_hands_reconnect_after_a_reload_and_resume_afte
     def reload_once(turns):
         if turns == 40 and os.environ.get("TILPET_SCREENSHOT"):
             drivers[0].save_screenshot(os.environ["TILPET_SCREENSHOT"])
+            drivers[PHONE_PAGE].save_screenshot(os.environ["TILPET_SCREENSHOT"].replace(".png", "-phone.png"))
         if turns == 12 and not reloaded:
             before = page_state(drivers[2])
             drivers[2].refresh()
