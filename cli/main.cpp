@@ -237,7 +237,10 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     selfplay_cmd->add_option("--bots", selfplay.bots, "Four bots, one per seat: random or efficiency")
         ->capture_default_str();
-    selfplay_cmd->add_option("--rules", selfplay.rules, "Rule set: standard or dorvan")->capture_default_str();
+    selfplay_cmd->add_option("--rules", selfplay.rules, "Rule set: standard, dorvan or official (Chinese Official, 8 fans to win)")
+        ->capture_default_str();
+    selfplay_cmd->add_flag("--whole-games", selfplay.whole_games,
+                           "--games counts whole games of 16 hands (dealer passing each hand, prevalent wind every four)");
     selfplay_cmd->add_flag("--flowers", selfplay.flowers, "Play with the flowers");
     selfplay_cmd->add_flag("--no-honours", selfplay.no_honours, "Play without the honours (108 tiles)");
     CLI::Option* selfplay_log =

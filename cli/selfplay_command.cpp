@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -109,6 +110,13 @@ std::string summary_text(const tilpet::game::SelfplaySummary& s) {
     for (int k = 0; k < tilpet::game::kWinKinds; ++k)
         out << " " << tilpet::game::win_bit_name(k) << " " << s.kinds[k];
     out << "\nrobbed kongs: " << s.robbed_kongs << "\n";
+    if (s.fan_points > 0) {
+        const long long wins = s.games - s.draws;
+        std::snprintf(buf, sizeof buf, "fans: %.2f a win on average\n", wins ? double(s.fan_points) / double(wins) : 0.0);
+        out << buf;
+        for (std::size_t f = 0; f < s.fans.size(); ++f)
+            if (s.fans[f]) out << "  " << tilpet::game::official_fan_name(static_cast<int>(f)) << " " << s.fans[f] << "\n";
+    }
     std::snprintf(buf, sizeof buf, "average turns %.2f, average claims %.2f\n", s.turns / g, s.claims / g);
     out << buf;
     std::snprintf(buf, sizeof buf, "%lld steps in %.3f s: %.0f steps/s\n", s.steps, s.seconds, s.steps_per_second());
@@ -126,18 +134,25 @@ int run_selfplay(const SelfplayArgs& a) {
         std::cerr << "tilpet: " << error << "\n";
         return kExitUsage;
     }
-    if (a.rules != "standard" && a.rules != "dorvan") {
-        std::cerr << "tilpet: --rules is standard or dorvan, not " << cut_quote(a.rules) << "\n";
+    if (a.rules != "standard" && a.rules != "dorvan" && a.rules != "official") {
+        std::cerr << "tilpet: --rules is standard, dorvan or official, not " << cut_quote(a.rules) << "\n";
         return kExitUsage;
     }
     if (a.log_given && a.log.empty()) {
         std::cerr << "tilpet: --log takes a file name, not an empty one\n";
         return kExitUsage;
     }
-    o.games = a.games;
+    constexpr long long kGameHands = tilpet::game::kOfficialGameHands;
+    if (a.whole_games && a.games > LLONG_MAX / kGameHands) {
+        std::cerr << "tilpet: --games " << a.games << " whole games is more hands than can be counted\n";
+        return kExitUsage;
+    }
+    o.games = a.whole_games ? a.games * kGameHands : a.games;
     o.jobs = a.jobs;
     o.seed = a.seed;
-    o.table.rules = a.rules == "dorvan" ? tilpet::game::RuleSet::Dorvan : tilpet::game::RuleSet::Standard;
+    o.table.rules = a.rules == "dorvan"     ? tilpet::game::RuleSet::Dorvan
+                    : a.rules == "official" ? tilpet::game::RuleSet::Official
+                                            : tilpet::game::RuleSet::Standard;
     o.table.flowers = a.flowers;
     o.table.honours = !a.no_honours;
 

@@ -17,6 +17,7 @@ struct SelfplayArgs {
     std::string rules = "standard";
     bool flowers = false;
     bool no_honours = false;
+    bool whole_games = false;  // --games counts games of 16 hands, not hands
     bool json = false;
     bool progress = true;   // a progress bar when stderr is a terminal
 };

@@ -125,6 +125,18 @@ void append_result(std::string& out, const Table& t) {
         append_kinds(out, r.kinds);
         append_field(out, "points", r.hand_points);
         if (r.robbed_kong) out += ",\"robbed_kong\":true";
+        if (t.options().rules == RuleSet::Official) {
+            out += ",\"fans\":[";
+            for (int i = 0; i < r.fan_count; ++i) {
+                out += i ? ",{\"fan\":\"" : "{\"fan\":\"";
+                out += official_fan_name(r.fans[i].fan);
+                out += '"';
+                append_field(out, "value", official_fan_value(r.fans[i].fan));
+                append_field(out, "count", r.fans[i].count);
+                out += '}';
+            }
+            out += ']';
+        }
     }
     out += ",\"scores\":[";
     for (Seat s = 0; s < kSeats; ++s) {
@@ -229,7 +241,11 @@ bool parse_header(std::string_view line, unsigned long long& game, std::uint64_t
     if (!field(line, "rules", rules)) return false;
     if (rules == "standard") o.rules = RuleSet::Standard;
     else if (rules == "dorvan") o.rules = RuleSet::Dorvan;
+    else if (rules == "official") o.rules = RuleSet::Official;
     else return false;
+    unsigned long long prevalent = 0;
+    if (o.rules == RuleSet::Official && (!number(line, "prevalent", prevalent) || prevalent >= kSeats)) return false;
+    o.prevalent_wind = static_cast<std::uint8_t>(prevalent);
     seed = s;
     o.dealer = static_cast<Seat>(dealer);
     return true;
@@ -270,7 +286,9 @@ const char* bonus_name(BonusKind k) {
     const auto i = static_cast<int>(k);
     return i < kBonusKinds ? kBonusNames[i] : "unknown";
 }
-const char* rule_set_name(RuleSet r) { return r == RuleSet::Dorvan ? "dorvan" : "standard"; }
+const char* rule_set_name(RuleSet r) {
+    return r == RuleSet::Dorvan ? "dorvan" : r == RuleSet::Official ? "official" : "standard";
+}
 
 void tile_text(Tilpet t, char out[3]) {
     const bool known = t.color <= 4;
@@ -296,6 +314,7 @@ void write_log(const Table& table, long long game, std::string& out) {
     out += o.flowers ? ",\"flowers\":true" : ",\"flowers\":false";
     out += o.opening_bonuses ? ",\"opening_bonuses\":true" : ",\"opening_bonuses\":false";
     append_field(out, "dealer", o.dealer);
+    if (o.rules == RuleSet::Official) append_field(out, "prevalent", o.prevalent_wind);
     if (table.stacked()) {
         out += ",\"wall\":\"";
         for (int i = 0; i < table.wall_size(); ++i) {

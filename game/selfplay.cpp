@@ -30,6 +30,8 @@ void add(SelfplaySummary& into, const SelfplaySummary& s) {
         into.points[i] += s.points[i];
     }
     for (int k = 0; k < kWinKinds; ++k) into.kinds[k] += s.kinds[k];
+    for (std::size_t f = 0; f < s.fans.size(); ++f) into.fans[f] += s.fans[f];
+    into.fan_points += s.fan_points;
     for (int b = 0; b < kBonusKinds; ++b) into.bonuses[b] += s.bonuses[b];
     into.robbed_kongs += s.robbed_kongs;
     into.turns += s.turns;
@@ -59,6 +61,8 @@ void count_hand(SelfplaySummary& s, const Table& t) {
     if (r.robbed_kong) s.robbed_kongs++;
     for (int k = 0; k < kWinKinds; ++k)
         if (r.kinds & (1u << k)) s.kinds[k]++;
+    for (int i = 0; i < r.fan_count; ++i) s.fans[r.fans[i].fan] += r.fans[i].count;
+    if (t.options().rules == RuleSet::Official) s.fan_points += r.hand_points;
 }
 
 // The first failure of a run, shared by its threads: later ones are the
@@ -217,6 +221,9 @@ SelfplaySummary selfplay(const SelfplayOptions& o) {
         for (long long g; !stop.requested() && (g = next.fetch_add(1)) < games;) {
             number = o.first_game + g;
             options.dealer = static_cast<Seat>((dealer + number % kSeats) % kSeats);
+            // A game of the Official rules is 16 hands: the prevalent wind
+            // advances every four, as the dealer goes round once.
+            options.prevalent_wind = static_cast<std::uint8_t>(number % kOfficialGameHands / kSeats);
             play_hand(*table, game_seed(o.seed, number), options, bots, &mine.faults);
             count_hand(mine, *table);
             if (o.on_log) {
@@ -319,6 +326,16 @@ std::string summary_json(const SelfplaySummary& s) {
         std::snprintf(buf, sizeof buf, "%s\"%s\":%lld", k ? "," : "", win_bit_name(k),
                       s.kinds[k]);
         out += buf;
+    }
+    if (s.fan_points > 0) {
+        out += "},\"fan_points\":" + std::to_string(s.fan_points) + ",\"fans\":{";
+        bool any = false;
+        for (std::size_t f = 0; f < s.fans.size(); ++f) {
+            if (!s.fans[f]) continue;
+            std::snprintf(buf, sizeof buf, "%s\"%s\":%lld", any ? "," : "", official_fan_name(static_cast<int>(f)), s.fans[f]);
+            out += buf;
+            any = true;
+        }
     }
     out += "},\"bonuses\":{";
     for (int b = 0; b < kBonusKinds; ++b) {

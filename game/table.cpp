@@ -3,6 +3,8 @@
 // (who acts, which claim comes first, where tiles go).
 #include <tilpet/game.h>
 
+#include <tilpet/fans.h>
+
 #include "rng.h"
 
 #include <cstring>
@@ -34,16 +36,33 @@ Tilpet tile_of(unsigned color, unsigned value) {
 Tilpet shifted(Tilpet t, int by) { return tile_of(t.color, static_cast<unsigned>(t.value + by)); }
 
 // The pool ShuffleTilpet builds: every face of the admitted colors, four
-// copies each, in color then value order.
-int build_pool(Tilpet* pool, bool honours, bool flowers) {
+// copies each, in color then value order. The Official rules hold one copy
+// of each of the eight flowers.
+int build_pool(Tilpet* pool, const TableOptions& o) {
     constexpr int kFacesPerColor[5] = {9, 9, 9, 7, 8};
+    const bool official = o.rules == RuleSet::Official;
     int n = 0;
     for (unsigned color = 0; color < 5; ++color) {
-        if ((color == 3 && !honours) || (color == kFlowerColor && !flowers)) continue;
+        if ((color == 3 && !o.honours && !official) || (color == kFlowerColor && !o.flowers && !official)) continue;
+        const int copies = official && color == kFlowerColor ? 1 : 4;
         for (int value = 0; value < kFacesPerColor[color]; ++value)
-            for (int copy = 0; copy < 4; ++copy) pool[n++] = tile_of(color, static_cast<unsigned>(value));
+            for (int copy = 0; copy < copies; ++copy) pool[n++] = tile_of(color, static_cast<unsigned>(value));
     }
     return n;
+}
+
+// The options as played: the Official rules fix their tiles and have no
+// opening bonuses.
+TableOptions as_played(const TableOptions& o) {
+    TableOptions p = o;
+    if (p.rules == RuleSet::Official) {
+        p.honours = p.flowers = true;
+        p.opening_bonuses = false;
+        p.prevalent_wind &= 3;
+    } else {
+        p.prevalent_wind = 0;
+    }
+    return p;
 }
 
 // The lowest tile of a chow and the two concealed tiles it takes, lowest
@@ -53,6 +72,9 @@ Tilpet chow_low(Tilpet t, ChowShape shape) {
 }
 
 }  // namespace
+
+const char* official_fan_name(int fan) { return tilpet::fan_name(static_cast<Fan>(fan)); }
+int official_fan_value(int fan) { return fan >= 0 && fan < kFanKinds ? tilpet::fan_value(static_cast<Fan>(fan)) : 0; }
 
 int win_points(unsigned kinds) {
     int points = 0;
@@ -119,11 +141,12 @@ void Table::log(EventKind kind, Seat seat, Tilpet tile, Seat from, int detail) {
     e.step = static_cast<std::uint16_t>(m_stepCount);
 }
 
-void Table::reset(std::uint64_t seed, const TableOptions& options) {
+void Table::reset(std::uint64_t seed, const TableOptions& given) {
     // ShuffleTilpet's draw: place r of the undealt pool is dealt and the
     // last undealt tile moves into r; only the generator is ours.
+    const TableOptions options = as_played(given);
     Tilpet pool[kMaxWall];
-    m_wallSize = build_pool(pool, options.honours, options.flowers);
+    m_wallSize = build_pool(pool, options);
     Rng rng(seed);
     for (int d = 0; d < m_wallSize; ++d) {
         const int left = m_wallSize - d;
@@ -136,9 +159,10 @@ void Table::reset(std::uint64_t seed, const TableOptions& options) {
     start(options);
 }
 
-bool Table::reset_wall(const Tilpet* wall, int size, const TableOptions& options) {
+bool Table::reset_wall(const Tilpet* wall, int size, const TableOptions& given) {
+    const TableOptions options = as_played(given);
     Tilpet pool[kMaxWall];
-    const int n = build_pool(pool, options.honours, options.flowers);
+    const int n = build_pool(pool, options);
     if (!wall || size != n) return false;
     int counts[256] = {};
     for (int i = 0; i < n; ++i) counts[pool[i].value << 4 | pool[i].color]++;
@@ -231,6 +255,7 @@ void Table::credit_bonuses() {
 // a flower's replacement. False when the wall ran out: the hand is drawn.
 bool Table::draw(Seat s, bool from_back) {
     SeatState& st = m_seats[s];
+    m_replacement = from_back;  // only a kong draws from the end in play
     for (;;) {
         if (m_front >= m_back) {
             exhaust();
@@ -253,6 +278,8 @@ bool Table::draw(Seat s, bool from_back) {
 // The list form of the rule set, and under the standard set the two special
 // hands the list form does not report, each by the rule object's own check.
 unsigned Table::win_check(Seat s, Tilpet tile) {
+    if (m_options.rules == RuleSet::Official)
+        return official_fans(s, tile, m_phase == Phase::Turn, nullptr) ? win_kind_bit(HU_TYPE_NORMAL) : 0;
     HU_TYPE kinds[8];
     HU_TYPE* list = kinds;
     Tilpet pair = tile_of(TILE_COLOR_EMPTY, 0);
@@ -265,6 +292,48 @@ unsigned Table::win_check(Seat s, Tilpet tile) {
     if (standard && m_rule.CheckCard13(rec, tile)) bits |= kThirteenOrphansBit;
     if (standard && m_rule.CheckCardBuKao(rec, tile)) bits |= kKnittedBit;
     return bits;
+}
+
+// The Official fans of seat s won on `tile`: true when the hand reaches the
+// minimum without its flowers; the fans go to *out when it is given. The
+// context comes from the table: the seat's wind from the dealer, the last
+// tile of the wall, a kong's replacement, a robbed kong, and the last copy
+// (three copies of the tile in sight on the table: discards not claimed
+// and melds shown, the tile on offer left out).
+bool Table::official_fans(Seat s, Tilpet tile, bool self_drawn, Result* out) {
+    const SeatState& st = m_seats[s];
+    Hand hand;
+    if (!hand_from_record(st.record, hand)) return false;
+    for (int i = 0; i < st.flower_count; ++i) hand.add(st.flowers[i]);
+    WinContext c;
+    c.self_drawn = self_drawn;
+    c.robbing_kong = !self_drawn && m_robbing;
+    c.kong_replacement = self_drawn && m_replacement;
+    c.last_of_wall = wall_left() == 0;
+    c.seat_wind = static_cast<std::uint8_t>((s - m_options.dealer + kSeats) % kSeats);
+    c.prevalent_wind = m_options.prevalent_wind;
+    int seen = 0;
+    for (Seat v = 0; v < kSeats; ++v) {
+        const SeatState& o = m_seats[v];
+        for (int i = 0; i < o.discard_count; ++i) {
+            const bool on_offer = !self_drawn && !m_robbing && v == m_offeredBy && i == o.discard_count - 1;
+            seen += !o.claimed[i] && !on_offer && o.discards[i] == tile;
+        }
+        for (int k = 0; k < 4; ++k)
+            if (o.record.ShowType[k] != SHOW_TYPE_NULL && o.record.ShowType[k] != SHOW_TYPE_ANGANG)
+                for (int i = 0; i < o.record.ShowCardNums[k]; ++i) seen += o.record.ShowCard[k][i] == tile;
+    }
+    c.last_copy = seen >= 3;
+    const Fans f = count_fans(hand, tile, c);
+    if (!f.wins()) return false;
+    if (out) {
+        out->hand_points = f.total;
+        out->fan_count = 0;
+        for (const FanCount& fc : f)
+            if (out->fan_count < 24)
+                out->fans[out->fan_count++] = Result::ScoredFan{static_cast<std::uint8_t>(fc.fan), fc.count};
+    }
+    return true;
 }
 
 int Table::free_entries(Seat s) const {
@@ -494,16 +563,26 @@ void Table::win(Seat s, Seat paid_by, Tilpet tile, unsigned kinds, bool robbed) 
     r.kinds = kinds;
     r.winning_tile = tile;
     r.hand_points = win_points(kinds);
-    if (paid_by == kNoSeat) {
+    if (m_options.rules == RuleSet::Official) {
+        // The competition payments: the base from every other seat, the
+        // fans on top from the discarder, or from everyone when self-drawn.
+        official_fans(s, tile, paid_by == kNoSeat, &r);
+        for (Seat o = 0; o < kSeats; ++o) {
+            if (o == s) continue;
+            const int pays = kOfficialBase + (paid_by == kNoSeat || o == paid_by ? r.hand_points : 0);
+            r.scores[o] -= pays;
+            r.scores[s] += pays;
+        }
+    } else if (paid_by == kNoSeat) {
         for (Seat o = 0; o < kSeats; ++o) r.scores[o] += o == s ? 3 * r.hand_points : -r.hand_points;
     } else {
         r.scores[s] += r.hand_points;
         r.scores[paid_by] -= r.hand_points;
+    }
+    if (paid_by != kNoSeat && !robbed) {
         SeatState& giver = m_seats[paid_by];
-        if (!robbed) {
-            giver.claimed[giver.discard_count - 1] = true;
-            giver.taken_by[giver.discard_count - 1] = static_cast<std::uint8_t>(s + 1);
-        }
+        giver.claimed[giver.discard_count - 1] = true;
+        giver.taken_by[giver.discard_count - 1] = static_cast<std::uint8_t>(s + 1);
     }
     m_pendingEntry = -1;
     log(EventKind::Win, s, tile, paid_by == kNoSeat ? s : paid_by, static_cast<int>(kinds));

@@ -75,7 +75,10 @@ struct SelfplayOptions {
     // ranges add up to the run over all of them.
     long long first_game = 0;
     int jobs = 1;                        // threads, each with its own tables and bots
-    TableOptions table;                  // the dealer rotates: hand g is dealt by seat (dealer + g) % 4
+    // The dealer rotates: hand g is dealt by seat (dealer + g) % 4. Under
+    // the Official rules hand g is hand g % 16 of a game of 16, played with
+    // prevalent wind (g % 16) / 4.
+    TableOptions table;
     std::array<std::string, kSeats> bot_names{{"random", "random", "random", "random"}};
     // Makes the bot of each seat, once per thread; empty: make_bot(bot_names[s]).
     std::array<BotMaker, kSeats> bots;
@@ -123,6 +126,8 @@ struct SelfplaySummary {
     std::array<long long, kSeats> points{};       // per seat, total scores
     std::array<long long, kWinKinds> kinds{};     // hands won with each kind, by win-kind bit (win_bit_name)
     std::array<long long, kBonusKinds> bonuses{};
+    std::array<long long, 81> fans{};             // Official rules: times each fan scored (official_fan_name)
+    long long fan_points = 0;                     // Official rules: the fans of every win, summed
     long long robbed_kongs = 0;
     long long turns = 0;                          // discards, over all hands
     long long claims = 0;                         // pungs, kongs and chows

@@ -60,6 +60,7 @@ constexpr Tilpet face_tile(int face) {
 enum class RuleSet : std::uint8_t {
     Standard = 0,  // wins by the list form of GetHuType, CheckCard13 and CheckCardBuKao
     Dorvan = 1,    // wins by GetHuTypeDorvan
+    Official = 2,  // the Chinese Official rules: 144 tiles, a win at 8 fans (<tilpet/fans.h>)
 };
 
 struct TableOptions {
@@ -68,6 +69,10 @@ struct TableOptions {
     RuleSet rules = RuleSet::Standard;
     Seat dealer = 0;               // starts with 14 tiles
     bool opening_bonuses = true;   // credit the dealt-hand bonuses
+    // The Official rules (RuleSet::Official) play 136 tiles and 8 flowers,
+    // one of each, whatever `honours` and `flowers` say, and no opening
+    // bonuses; the prevalent wind (0-3: East, South, West, North) is a fan.
+    std::uint8_t prevalent_wind = 0;
 };
 
 enum class Phase : std::uint8_t {
@@ -236,10 +241,28 @@ struct Result {
     bool robbed_kong = false;
     unsigned kinds = 0;         // win_kind_bit of every kind the rule object listed
     Tilpet winning_tile{};
-    int hand_points = 0;        // the win's points from the scoring table
+    int hand_points = 0;        // the win's points from the scoring table; Official: its fans, flowers too
     int scores[kSeats] = {};    // opening bonuses plus the hand, zero-sum
     int bonuses[kSeats] = {};   // opening bonuses held per seat
+    // Official rules: every fan of the win (official_fan_name of `fan`) and
+    // how many times it counts, from the largest value down.
+    struct ScoredFan {
+        std::uint8_t fan = 0;
+        std::uint8_t count = 0;
+    };
+    int fan_count = 0;
+    ScoredFan fans[24] = {};
 };
+
+// The Official rules' fans by number (tilpet::Fan of <tilpet/fans.h>):
+// the English name and the value; "" and 0 beyond the 81.
+TILPET_GAME_API const char* official_fan_name(int fan);
+TILPET_GAME_API int official_fan_value(int fan);
+// What the Official rules pay at the table: every other seat pays the
+// base; the discarder (or the robbed seat) adds the fans, and on a
+// self-drawn win every other seat does.
+constexpr int kOfficialBase = 8;
+constexpr int kOfficialGameHands = 16;  // a game: four rounds of four hands
 
 // Points of a win from its kinds (the scoring table of docs/rules.md).
 TILPET_GAME_API int win_points(unsigned kinds);
@@ -345,6 +368,7 @@ private:
     void win(Seat s, Seat paid_by, Tilpet tile, unsigned kinds, bool robbed);
     void exhaust();
     unsigned win_check(Seat s, Tilpet tile);
+    bool official_fans(Seat s, Tilpet tile, bool self_drawn, Result* out);
     int free_entries(Seat s) const;
     void merge_drawn(Seat s);
     void take_out(Seat s, Tilpet* list, int n);
@@ -372,6 +396,7 @@ private:
     Action m_legal[kSeats][kMaxActions];
     int m_legalCount[kSeats] = {};
     GANG_TYPE m_kongKind = GANG_TYPE_NULL;
+    bool m_replacement = false;  // the drawn tile came from the wall's end after a kong
 
     // The claim phase: the tile on offer and the best claim so far.
     Tilpet m_offered{};

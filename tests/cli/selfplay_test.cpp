@@ -74,7 +74,7 @@ TEST(selfplay_command, refuses_bad_bots_and_reports_an_unwritable_log) {
         {{"selfplay", "--bots", "random,random,random"}, 2, "four names"},
         {{"selfplay", "--bots", "random,random,random,random,random"}, 2, "four names"},
         {{"selfplay", "--bots", "random,clever,random,random"}, 2, "unknown bot \"clever\""},
-        {{"selfplay", "--rules", "house"}, 2, "standard or dorvan"},
+        {{"selfplay", "--rules", "house"}, 2, "standard, dorvan or official"},
         {{"selfplay", "--games", "2", "--log", "/no/such/dir/x.jsonl"}, 1, "cannot write"},
     };
     for (const Case& c : cases) {

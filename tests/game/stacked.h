@@ -30,9 +30,11 @@ struct Deal {
 inline std::vector<Tilpet> wall_of(const Deal& d, const TableOptions& o) {
     std::map<unsigned, int> left;
     constexpr int kFacesPerColor[5] = {9, 9, 9, 7, 8};
+    const bool official = o.rules == RuleSet::Official;  // all honours, one copy of each flower
     for (unsigned color = 0; color < 5; ++color) {
-        if ((color == 3 && !o.honours) || (color == 4 && !o.flowers)) continue;
-        for (int v = 0; v < kFacesPerColor[color]; ++v) left[static_cast<unsigned>(v) << 4 | color] = 4;
+        if ((color == 3 && !o.honours && !official) || (color == 4 && !o.flowers && !official)) continue;
+        for (int v = 0; v < kFacesPerColor[color]; ++v)
+            left[static_cast<unsigned>(v) << 4 | color] = official && color == 4 ? 1 : 4;
     }
     std::vector<Tilpet> front, back;
     auto use = [&](Tilpet t, std::vector<Tilpet>& into) {
@@ -78,6 +80,15 @@ inline bool take(Table& t, ActionKind k, ChowShape shape = ChowShape::None) {
     const int n = t.legal_actions(t.to_act(), legal);
     for (int i = 0; i < n; ++i)
         if (legal[i].kind == k && legal[i].shape == shape) return t.step(legal[i]) == StepError::Ok;
+    return false;
+}
+
+// Whether the seat to act may take an action of this kind.
+inline bool lists(const Table& t, ActionKind k) {
+    Action legal[kMaxActions];
+    const int n = t.legal_actions(t.to_act(), legal);
+    for (int i = 0; i < n; ++i)
+        if (legal[i].kind == k) return true;
     return false;
 }
 

@@ -16,6 +16,7 @@ namespace {
 using namespace tilpet::game;
 using stacked::act;
 using stacked::last_event;
+using stacked::lists;
 
 TableOptions quiet() {
     TableOptions o;
@@ -229,14 +230,6 @@ const SpecialCase kSpecial[] = {
      {{"147m258p369s1234z", "23456m23456p234s", "5678m5678p5678s5s", "2233m3344p7788s9p"}, "5z", ""},
      nullptr, kKnittedBit},
 };
-
-bool lists(const Table& t, ActionKind k) {
-    Action legal[kMaxActions];
-    const int n = t.legal_actions(t.to_act(), legal);
-    for (int i = 0; i < n; ++i)
-        if (legal[i].kind == k) return true;
-    return false;
-}
 
 TEST(special_hands, win_under_the_standard_rules_and_not_under_dorvan) {
     for (const SpecialCase& c : kSpecial) {
