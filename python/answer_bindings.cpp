@@ -142,20 +142,21 @@ void bind_answers(py::module_& m) {
                  return r;
              }),
              py::arg("set") = "standard", py::arg("thirteen_orphans") = py::none(), py::arg("knitted") = py::none())
-        .def_property_readonly("set", [](const Rules& r) { return std::string(kSetNames[static_cast<int>(r.set)]); })
-        .def_readonly("thirteen_orphans", &Rules::thirteen_orphans)
-        .def_readonly("knitted", &Rules::knitted)
+        .def_property_readonly("set", [](const Rules& r) { return std::string(kSetNames[static_cast<int>(r.set)]); },
+                               "'standard' or 'dorvan'.")
+        .def_readonly("thirteen_orphans", &Rules::thirteen_orphans, "Whether the thirteen orphans win.")
+        .def_readonly("knitted", &Rules::knitted, "Whether the knitted hand wins.")
         .def("__repr__", &rules_repr);
 
     py::class_<PyDistance>(m, "Distance",
                            "Distance to ready per form: -1 complete, 0 ready, k exchanges away; None where "
                            "the rule set or the hand rules the form out.")
-        .def_readonly("minimum", &PyDistance::minimum)
-        .def_readonly("standard", &PyDistance::standard)
-        .def_readonly("seven_pairs", &PyDistance::seven_pairs)
-        .def_readonly("all_258", &PyDistance::all_258)
-        .def_readonly("thirteen_orphans", &PyDistance::thirteen_orphans)
-        .def_readonly("knitted", &PyDistance::knitted)
+        .def_readonly("minimum", &PyDistance::minimum, "The least distance to ready over the forms (0: ready).")
+        .def_readonly("standard", &PyDistance::standard, "The distance of the standard form (four sets and a pair).")
+        .def_readonly("seven_pairs", &PyDistance::seven_pairs, "The distance of seven pairs.")
+        .def_readonly("all_258", &PyDistance::all_258, "The distance of the 2-5-8 form.")
+        .def_readonly("thirteen_orphans", &PyDistance::thirteen_orphans, "The distance of the thirteen orphans; None when it cannot be reached (a meld, the rules).")
+        .def_readonly("knitted", &PyDistance::knitted, "The distance of the knitted hand; None when it cannot be reached (a meld, the rules).")
         .def("__repr__", [](const PyDistance& d) {
             auto v = [](std::optional<int> x) { return x ? std::to_string(*x) : std::string("None"); };
             return "Distance(minimum=" + v(d.minimum) + ", standard=" + v(d.standard) + ", seven_pairs=" +
@@ -163,28 +164,28 @@ void bind_answers(py::module_& m) {
                    ", knitted=" + v(d.knitted) + ")";
         });
     py::class_<PyUseful>(m, "Useful", "Draws that lower the distance, and their unseen copies.")
-        .def_readonly("tiles", &PyUseful::tiles)
+        .def_readonly("tiles", &PyUseful::tiles, "The useful faces, as Tile.")
         .def_property_readonly("unseen", [](const PyUseful& u) {
             py::dict d;
             for (const auto& [t, n] : u.unseen) d[py::cast(t)] = n;
             return d;
-        })
-        .def_readonly("total", &PyUseful::total)
+        }, "Unseen copies of each useful face, by Tile.")
+        .def_readonly("total", &PyUseful::total, "Unseen copies of all of them.")
         .def("__repr__", [](const PyUseful& u) {
             return "Useful(tiles='" + notation::format_tiles(u.tiles) + "', total=" + std::to_string(u.total) + ")";
         });
     py::class_<PyChoice>(m, "DiscardChoice", "One discard and what it leaves.")
-        .def_readonly("tile", &PyChoice::tile)
-        .def_readonly("distance", &PyChoice::distance)
-        .def_readonly("useful", &PyChoice::useful)
-        .def_readonly("unseen", &PyChoice::unseen)
-        .def_readonly("waits", &PyChoice::waits)
+        .def_readonly("tile", &PyChoice::tile, "The tile let go.")
+        .def_readonly("distance", &PyChoice::distance, "The distance to ready after it.")
+        .def_readonly("useful", &PyChoice::useful, "The draws that would lower that distance.")
+        .def_readonly("unseen", &PyChoice::unseen, "Unseen copies of those draws.")
+        .def_readonly("waits", &PyChoice::waits, "The waits when the discard leaves the hand ready.")
         .def("__repr__", [](const PyChoice& c) {
             return "DiscardChoice(tile=Tile('" + notation::format_tile(c.tile) + "'), distance=" +
                    std::to_string(c.distance) + ", unseen=" + std::to_string(c.unseen) + ")";
         });
     py::class_<PyClassification>(m, "Classification", "The kinds of a complete hand.")
-        .def_readonly("complete", &PyClassification::complete)
+        .def_readonly("complete", &PyClassification::complete, "Whether the hand is complete.")
         .def_readonly("kinds", &PyClassification::kinds,
                       "'four sets', 'all pungs', 'one suit', 'all 2-5-8', 'single wait', 'seven pairs', "
                       "'thirteen orphans', 'knitted'.")

@@ -258,9 +258,9 @@ void bind_rules(py::module_& m) {
 
     py::class_<notation::Meld>(m, "Meld", "A meld in notation: 'chi:2m' (lowest tile), 'peng:5z', 'gang:9s', 'angang:1p'.")
         .def(py::init(&parse_one_meld), py::arg("text"))
-        .def_property_readonly("kind", [](const notation::Meld& x) { return std::string(notation::meld_word(x.kind)); })
-        .def_property_readonly("tile", [](const notation::Meld& x) { return x.tile; })
-        .def_property_readonly("tiles", [](const notation::Meld& x) { return notation::meld_tiles(x); })
+        .def_property_readonly("kind", [](const notation::Meld& x) { return std::string(notation::meld_word(x.kind)); }, "'chi', 'peng', 'gang' or 'angang'.")
+        .def_property_readonly("tile", [](const notation::Meld& x) { return x.tile; }, "The meld's tile: the lowest of a chow.")
+        .def_property_readonly("tiles", [](const notation::Meld& x) { return notation::meld_tiles(x); }, "The meld's three or four tiles.")
         .def("__str__", [](const notation::Meld& x) { return notation::format_meld(x); })
         .def("__repr__", &meld_repr)
         .def("__eq__", [](const notation::Meld& a, const notation::Meld& b) {
@@ -277,7 +277,7 @@ void bind_rules(py::module_& m) {
              }),
              py::arg("concealed"), py::arg("melds") = py::tuple())
         .def_readonly("concealed", &HandValue::concealed, "The concealed tiles in the order written.")
-        .def_readonly("melds", &HandValue::melds)
+        .def_readonly("melds", &HandValue::melds, "The melds, as Meld.")
         .def("__str__", &HandValue::notation)
         .def("__repr__", &hand_repr)
         .def("__eq__", [](const HandValue& a, const HandValue& b) { return hand_repr(a) == hand_repr(b); }, py::is_operator())
@@ -288,7 +288,7 @@ void bind_rules(py::module_& m) {
                         }));
 
     py::class_<WinCheck>(m, "WinCheck", "A win check under one rule set: the list form of the rule object.")
-        .def_readonly("wins", &WinCheck::wins)
+        .def_readonly("wins", &WinCheck::wins, "Whether the hand and the new tile win under this rule set.")
         .def_readonly("kinds", &WinCheck::kinds, "Win kinds: 'normal', 'pengpenghu', 'jiangjianghu', 'qingyise', "
                                             "'quanqiuren', '7double'.")
         .def_readonly("pair", &WinCheck::pair, "The pair of a standard win, or None.")
@@ -297,58 +297,58 @@ void bind_rules(py::module_& m) {
                    py::repr(py::cast(w.kinds)).cast<std::string>() + ", pair=" +
                    (w.pair ? tile_repr(*w.pair) : std::string("None")) + ")";
         });
-    py::class_<ChowShape>(m, "ChowShape")
+    py::class_<ChowShape>(m, "ChowShape", "One chow a discard makes: where the discard sits, and the tiles.")
         .def_readonly("shape", &ChowShape::shape, "'low', 'middle' or 'high': where the offered tile sits.")
-        .def_readonly("tiles", &ChowShape::tiles)
+        .def_readonly("tiles", &ChowShape::tiles, "The chow's three tiles.")
         .def("__repr__", &chow_repr);
     py::class_<Claims>(m, "Claims", "What the hand may claim of the tile as another seat's discard.")
-        .def_readonly("chow", &Claims::chow)
-        .def_readonly("chow_shapes", &Claims::chow_shapes)
-        .def_readonly("pung", &Claims::pung)
+        .def_readonly("chow", &Claims::chow, "Whether the discard may be chowed.")
+        .def_readonly("chow_shapes", &Claims::chow_shapes, "Every chow it makes, as ChowShape.")
+        .def_readonly("pung", &Claims::pung, "Whether the discard may be punged.")
         .def_readonly("kong", &Claims::kong, "'discard' when the discard may be konged, else 'none'.")
         .def("__repr__", &claims_repr);
     py::class_<Kong>(m, "Kong", "A kong the hand may declare itself.")
         .def_readonly("kind", &Kong::kind, "'none', 'discard', 'drawn', 'hand', 'add_drawn' or 'add_hand'.")
-        .def_readonly("tile", &Kong::tile)
+        .def_readonly("tile", &Kong::tile, "The kong's tile, or None.")
         .def("__repr__", &kong_repr);
-    py::class_<Special>(m, "SpecialHands")
-        .def_readonly("thirteen_orphans", &Special::thirteen_orphans)
-        .def_readonly("seven_pairs", &Special::seven_pairs)
-        .def_readonly("knitted", &Special::knitted)
-        .def_readonly("three_identical_chows", &Special::three_identical_chows)
+    py::class_<Special>(m, "SpecialHands", "The special hands the rule object recognises in the tiles.")
+        .def_readonly("thirteen_orphans", &Special::thirteen_orphans, "The thirteen orphans.")
+        .def_readonly("seven_pairs", &Special::seven_pairs, "Seven pairs.")
+        .def_readonly("knitted", &Special::knitted, "The knitted hand.")
+        .def_readonly("three_identical_chows", &Special::three_identical_chows, "Three identical chows.")
         .def("__repr__", [](const Special& x) {
             return Repr("SpecialHands").flag("thirteen_orphans", x.thirteen_orphans).flag("seven_pairs", x.seven_pairs)
                 .flag("knitted", x.knitted).flag("three_identical_chows", x.three_identical_chows).str();
         });
-    py::class_<Fans>(m, "Fans")
-        .def_readonly("one_suit", &Fans::one_suit)
-        .def_readonly("all_pungs", &Fans::all_pungs)
-        .def_readonly("all_258", &Fans::all_258)
-        .def_readonly("all_melded", &Fans::all_melded)
+    py::class_<Fans>(m, "Fans", "Scoring patterns of a complete hand.")
+        .def_readonly("one_suit", &Fans::one_suit, "Every tile of one suit.")
+        .def_readonly("all_pungs", &Fans::all_pungs, "Four pungs or kongs and a pair.")
+        .def_readonly("all_258", &Fans::all_258, "Every tile a 2, 5 or 8.")
+        .def_readonly("all_melded", &Fans::all_melded, "Every set melded, the pair completed by the new tile.")
         .def("__repr__", [](const Fans& x) {
             return Repr("Fans").flag("one_suit", x.one_suit).flag("all_pungs", x.all_pungs)
                 .flag("all_258", x.all_258).flag("all_melded", x.all_melded).str();
         });
     py::class_<Opening>(m, "OpeningBonuses", "Bonuses of a dealt hand of 13 concealed tiles.")
-        .def_readonly("four_joys", &Opening::four_joys)
-        .def_readonly("plain_hand", &Opening::plain_hand)
-        .def_readonly("suit_missing", &Opening::suit_missing)
-        .def_readonly("six_six", &Opening::six_six)
+        .def_readonly("four_joys", &Opening::four_joys, "Four of one face dealt.")
+        .def_readonly("plain_hand", &Opening::plain_hand, "No 2, 5 or 8 dealt.")
+        .def_readonly("suit_missing", &Opening::suit_missing, "A suit missing from the dealt hand.")
+        .def_readonly("six_six", &Opening::six_six, "Two triplets dealt.")
         .def("__repr__", [](const Opening& x) {
             return Repr("OpeningBonuses").flag("four_joys", x.four_joys).flag("plain_hand", x.plain_hand)
                 .flag("suit_missing", x.suit_missing).flag("six_six", x.six_six).str();
         });
     py::class_<Judgement>(m, "Judgement", "Everything the rule object says about a hand (and a new tile).")
-        .def_readonly("hand", &Judgement::hand)
-        .def_readonly("new_tile", &Judgement::new_tile)
+        .def_readonly("hand", &Judgement::hand, "The hand judged, as Hand.")
+        .def_readonly("new_tile", &Judgement::new_tile, "The tile under judgement, or None.")
         .def_readonly("complete", &Judgement::complete, "Suit-table check: a standard complete hand (None without a new tile).")
         .def_readonly("kind", &Judgement::kind, "The single-kind form's answer ('none' when no win).")
-        .def_readonly("standard", &Judgement::standard)
-        .def_readonly("dorvan", &Judgement::dorvan)
-        .def_readonly("special", &Judgement::special)
-        .def_readonly("fans", &Judgement::fans)
-        .def_readonly("claims", &Judgement::claims)
-        .def_readonly("own_kong", &Judgement::own_kong)
+        .def_readonly("standard", &Judgement::standard, "The standard rule set's win check, as WinCheck.")
+        .def_readonly("dorvan", &Judgement::dorvan, "The Dorvan rule set's win check, as WinCheck.")
+        .def_readonly("special", &Judgement::special, "The special hands the tiles form, as SpecialHands.")
+        .def_readonly("fans", &Judgement::fans, "The scoring patterns of a win, as Fans.")
+        .def_readonly("claims", &Judgement::claims, "What the hand may claim of the new tile as a discard, as Claims.")
+        .def_readonly("own_kong", &Judgement::own_kong, "A kong the hand may declare itself, as Kong.")
         .def_readonly("opening", &Judgement::opening, "None unless 13 tiles are concealed.")
         .def("__repr__", &judgement_repr);
 

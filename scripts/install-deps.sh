@@ -25,6 +25,9 @@ TEST_PACKAGES="git ca-certificates \
   clang-14 libclang-rt-14-dev valgrind xvfb xdotool zip"
 # The Python tests: pytest, and Dask for the sharded self-play example.
 TEST_PACKAGES="$TEST_PACKAGES python3-pytest python3-distributed"
+# The Python package installed by pip into a virtual environment, offline,
+# and the learning example (PyTorch, its plot by matplotlib).
+TEST_PACKAGES="$TEST_PACKAGES python3-venv python3-pip python3-setuptools python3-wheel python3-torch python3-matplotlib"
 # The browser client: its WebAssembly build (emscripten finds acorn in
 # Debian's Node path), its type check (npm) and its tests in a headless
 # browser. A Node.js that brings its own npm needs no Debian npm.

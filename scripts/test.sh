@@ -55,6 +55,9 @@ step "install and consume"
 # linked with.
 unset LD_LIBRARY_PATH
 PREFIX=$(mktemp -d)
+# The prefix is a virtual environment: the Python package must land where
+# its interpreter looks.
+/usr/bin/python3 -m venv --system-site-packages "$PREFIX"
 cmake --install build-ci --prefix "$PREFIX" > /dev/null
 cmake -S tests/consumer -B build-ci/consumer -DCMAKE_PREFIX_PATH="$PREFIX" > /dev/null
 cmake --build build-ci/consumer > /dev/null
@@ -82,10 +85,19 @@ fi
 grep -q '^\.SS "tilpet table"' "$PREFIX/share/man/man1/tilpet.1" ||
   { echo "the installed man page lacks the table command" >&2; exit 1; }
 echo "consumers of the CMake package and pkg-config, and the installed command: ok"
-# The installed Python module finds its libraries by its run path.
-(cd / && PYTHONPATH="$PREFIX/lib/python3/dist-packages" /usr/bin/python3 -c \
-  "import tilpet; tilpet.judge('123m456p789s1122z', '2z'); tilpet.selfplay(2, seed=1); print('installed Python module', tilpet.__version__, 'imports and plays: ok')")
+# The installed Python module is found by the prefix's interpreter, with no
+# PYTHONPATH, and finds its libraries by its run path.
+PY_CHECK="import sys, tilpet; assert tilpet.__file__.startswith(sys.prefix), tilpet.__file__; \
+tilpet.judge('123m456p789s1122z', '2z'); tilpet.selfplay(2, seed=1); print(tilpet.__file__, 'imports and plays: ok')"
+(cd / && env -u PYTHONPATH "$PREFIX/bin/python" -c "$PY_CHECK")
 rm -rf "$PREFIX"
+
+step "pip install . into a virtual environment, offline"
+VENV=$(mktemp -d)
+/usr/bin/python3 -m venv --system-site-packages "$VENV"
+TILPET_PIP_BUILD_DIR="$ROOT/build-pip" TILPET_PIP_JOBS="$JOBS" "$VENV/bin/pip" install . --no-build-isolation --no-index -q
+(cd / && env -u PYTHONPATH "$VENV/bin/python" -c "$PY_CHECK")
+rm -rf "$VENV"
 
 step "address and undefined-behaviour sanitizers"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTILPET_SANITIZE=address,undefined -DTILPET_BUILD_TOOLS=ON
