@@ -17,6 +17,10 @@ from setuptools import Extension, setup
 from setuptools.command.build_ext import build_ext
 
 ROOT = os.path.dirname(os.path.abspath(__file__))
+# Everything the build writes stays in this folder: CMake's tree, setuptools'
+# staging and the package metadata (none of it in the source tree).
+BUILD = os.path.abspath(os.environ.get("TILPET_PIP_BUILD_DIR") or os.path.join(ROOT, "build-pip"))
+os.makedirs(BUILD, exist_ok=True)
 
 
 def version():
@@ -29,7 +33,7 @@ class CMakeBuild(build_ext):
     """Configures and builds the module target, then gathers the package."""
 
     def build_extension(self, ext):
-        build = os.environ.get("TILPET_PIP_BUILD_DIR") or os.path.join(ROOT, "build-pip")
+        build = BUILD
         configure = ["cmake", "-S", ROOT, "-B", build, "-DCMAKE_BUILD_TYPE=Release",
                      "-DTILPET_BUILD_DRAWING=OFF", "-DTILPET_BUILD_TESTS=OFF", "-DTILPET_BUILD_TOOLS=OFF",
                      "-DTILPET_BUILD_EXAMPLES=OFF", "-DTILPET_BUILD_PYTHON=ON", "-DTILPET_INSTALL=OFF",
@@ -61,4 +65,5 @@ setup(
     ext_modules=[Extension("tilpet._tilpet", sources=[])],
     cmdclass={"build_ext": CMakeBuild},
     zip_safe=False,
+    options={"egg_info": {"egg_base": BUILD}, "build": {"build_base": os.path.join(BUILD, "setuptools")}},
 )
