@@ -304,7 +304,8 @@ void hand_lines(const HandReport& r, std::string& out) {
                             (flowers ? ", " + plural(flowers, "flower", "flowers") : "") + ")");
     out += line("melds", melds_text(r.parsed.melds));
     out += line("new tile", r.parsed.has_new ? format_tile(r.parsed.new_tile) : "none");
-    out += line("rules", r.rules.set == tilpet::RuleSet::dorvan ? "dorvan" : "standard");
+    out += line("rules", r.official.asked ? "official (waits, distance and discards of the standard set)"
+                         : r.rules.set == tilpet::RuleSet::dorvan ? "dorvan" : "standard");
 }
 
 void distance_lines(const HandReport& r, std::string& out) {
@@ -336,9 +337,32 @@ void discard_lines(const HandReport& r, std::string& out) {
     }
 }
 
+// The Official fans: the winning tile's on a discard and self-drawn, or
+// each wait's.
+void official_lines(const HandReport& r, std::string& out) {
+    const OfficialAnswers& a = r.official;
+    if (!a.asked) return;
+    constexpr const char* kWinds[] = {"East", "South", "West", "North"};
+    out += line("winds", std::string("seat ") + kWinds[a.seat_wind] + ", prevalent " + kWinds[a.prevalent_wind]);
+    if (a.scored) {
+        const std::string tile = tile_text(a.win.face);
+        out += line("on discard", tile + ": " + fans_text(a.win.discard));
+        out += line("self-drawn", tile + ": " + fans_text(a.win.self_drawn));
+        return;
+    }
+    if (a.waits.empty() && r.size == HandReport::Size::waiting) out += line("fans", "no wait completes a winning shape");
+    bool first = true;
+    for (const OfficialScore& w : a.waits) {
+        const std::string tile = tile_text(w.face);
+        out += line(first ? "wait fans" : "", tile + " on discard: " + fans_text(w.discard));
+        out += line("", tile + " self-drawn: " + fans_text(w.self_drawn));
+        first = false;
+    }
+}
+
 // The sections after the verdict line, in order.
 using TextSection = void (*)(const HandReport&, std::string&);
-constexpr TextSection kTextSections[] = {hand_lines, distance_lines, waits_lines, discard_lines};
+constexpr TextSection kTextSections[] = {hand_lines, official_lines, distance_lines, waits_lines, discard_lines};
 
 }  // namespace
 
@@ -413,7 +437,8 @@ Json report_json(const HandReport& r) {
     j["melds"] = melds_json(r.parsed.melds);
     j["new"] = r.parsed.has_new ? Json(format_tile(r.parsed.new_tile)) : Json();
     j["flowers"] = r.counts.flower_count();
-    j["rules"] = r.rules.set == tilpet::RuleSet::dorvan ? "dorvan" : "standard";
+    j["rules"] = r.official.asked ? "official" : r.rules.set == tilpet::RuleSet::dorvan ? "dorvan" : "standard";
+    if (r.official.asked) j["official"] = official_json(r.official);
     j["verdict"] = r.verdict;
     switch (r.size) {
         case HandReport::Size::discarding: {

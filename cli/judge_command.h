@@ -4,6 +4,7 @@
 #define TILPET_CLI_JUDGE_COMMAND_H
 
 #include "notation.h"
+#include "official_judge.h"
 
 #include <tilpet/answers.h>
 #include <tilpet/judgement.h>
@@ -38,6 +39,11 @@ struct HandReport {
     tilpet::Useful useful;           // waiting
 
     std::string verdict;  // the one line a person reads first
+
+    // --rules official: the fans (the answers above are the standard
+    // set's, whose shapes the Official rules share but for the knitted
+    // straight with sets).
+    OfficialAnswers official;
 };
 
 // The report on a parsed hand, `counts` its conversion by to_counts(hand,

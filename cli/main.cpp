@@ -36,6 +36,8 @@ struct JudgeArgs {
     std::string new_tile;
     std::vector<std::string> melds;
     std::string rules = "standard";
+    std::string seat_wind = "E";       // --rules official
+    std::string prevalent_wind = "E";
     std::string seen;
     bool record = false;
     bool json = false;
@@ -56,7 +58,12 @@ int run_judge(const JudgeArgs& a, bool has_new) {
         return kExitUsage;
     }
     const tilpet::Rules rules = a.rules == "dorvan" ? tilpet::Rules::dorvan() : tilpet::Rules::standard();
-    const cli::HandReport report = cli::judge_hand(p.hand, counts, rules, seen);
+    cli::HandReport report = cli::judge_hand(p.hand, counts, rules, seen);
+    if (a.rules == "official") {
+        const std::string winds = "ESWN";
+        report.official = cli::official_answers(p.hand, static_cast<int>(winds.find(a.seat_wind[0])),
+                                                static_cast<int>(winds.find(a.prevalent_wind[0])));
+    }
     if (a.json)
         std::cout << cli::report_json(report).dump() << "\n";
     else
@@ -186,8 +193,15 @@ int main(int argc, char** argv) {
     judge_cmd->add_option("--meld,-m", judge.melds, "A meld shown: chi:2m (lowest tile), peng:5z, gang:9s or "
                                                      "angang:1p; repeat for more")
         ->allow_extra_args(false);
-    judge_cmd->add_option("--rules", judge.rules, "Rule set judging wins: standard (default) or dorvan")
-        ->check(CLI::IsMember({"standard", "dorvan"}));
+    judge_cmd->add_option("--rules", judge.rules,
+                          "Rule set judging wins: standard (default), dorvan, or official (the Chinese Official "
+                          "fans of the win, or of each wait)")
+        ->check(CLI::IsMember({"standard", "dorvan", "official"}));
+    judge_cmd->add_option("--seat-wind", judge.seat_wind, "Official rules: the seat wind, E S W or N (default E)")
+        ->check(CLI::IsMember({"E", "S", "W", "N"}));
+    judge_cmd->add_option("--prevalent-wind", judge.prevalent_wind,
+                          "Official rules: the prevalent wind, E S W or N (default E)")
+        ->check(CLI::IsMember({"E", "S", "W", "N"}));
     judge_cmd->add_option("--seen", judge.seen, "Tiles seen elsewhere (discards, other melds), for unseen counts");
     judge_cmd->add_flag("--record", judge.record, "Also print the rule object's record-level answers");
     judge_cmd->add_flag("--json", judge.json, "Print one JSON object (schema in docs/cli.md)");
