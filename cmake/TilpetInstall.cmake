@@ -17,7 +17,8 @@ set(TILPET_PUBLIC_HEADERS
   include/tilpet/fans.h
   include/tilpet/notation.h
   include/tilpet/game.h
-  include/tilpet/bots.h)
+  include/tilpet/bots.h
+  include/tilpet/features.h)
 set(TILPET_PACKAGES tilpet_rules tilpet_answers tilpet_game)
 if(TILPET_BUILD_DRAWING)
   list(APPEND TILPET_PUBLIC_HEADERS include/tilpet/layout.h include/tilpet/sheets.h platform/include/zgraph.h

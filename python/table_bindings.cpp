@@ -7,6 +7,7 @@
 
 #include <tilpet/answers.h>
 #include <tilpet/bots.h>
+#include <tilpet/features.h>
 
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
@@ -119,81 +120,13 @@ std::array<int, g::kFaces> own_copies(const g::Observation& o) {
     return n;
 }
 
-int relative(int seat, int observer) { return seat == g::kNoSeat ? -1 : (seat - observer + g::kSeats) % g::kSeats; }
-
-// The fixed-shape form; the layout is documented on Observation.array.
-constexpr int kRows = 13;
-constexpr int kCols = g::kFaces;
+// The fixed-shape form: the game layer's feature encoding (its layouts are
+// documented in <tilpet/features.h> and on Observation.array).
+constexpr int kRows = g::feature_rows(1);
+constexpr int kCols = g::kFeatureColumns;
+constexpr int kLayouts = g::kFeatureLayouts;
+constexpr int rows_of(int layout) { return g::feature_rows(layout); }
 using ObservationArray = py::array_t<std::int16_t, py::array::c_style>;
-
-void fill_array(const g::Observation& o, std::int16_t* a) {
-    std::fill(a, a + kRows * kCols, std::int16_t{0});
-    auto row = [&](int r) { return a + r * kCols; };
-    auto count = [](std::int16_t* r, Tilpet t) {
-        const int f = g::face_index(t);
-        if (f >= 0) r[f]++;
-    };
-    const _UserTilpetData& rec = o.record;
-    for (int i = 0; i < rec.HandCardNums && i < 13; ++i) count(row(0), rec.HandCard[i]);
-    if (o.has_drawn) {
-        count(row(0), o.drawn);
-        count(row(1), o.drawn);
-    }
-    for (int s = 0; s < g::kSeats; ++s) {
-        const g::SeatView& v = o.seats[s];
-        const int r = relative(s, o.seat);
-        for (int m = 0; m < v.meld_count; ++m)
-            for (int k = 0; k < v.melds[m].count; ++k) count(row(2 + r), v.melds[m].tiles[k]);
-        for (int d = 0; d < v.discard_count; ++d)
-            if (!v.claimed[d]) count(row(6 + r), v.discards[d]);
-    }
-    if (o.offer) count(row(10), o.offered);
-    int unseen[g::kFaces];
-    g::unseen_counts(o, unseen);
-    for (int f = 0; f < g::kFaces; ++f) row(11)[f] = static_cast<std::int16_t>(unseen[f]);
-    std::int16_t* x = row(12);
-    x[0] = static_cast<std::int16_t>(o.phase);
-    x[1] = static_cast<std::int16_t>(relative(o.to_act, o.seat));
-    x[2] = static_cast<std::int16_t>(relative(o.dealer, o.seat));
-    x[3] = static_cast<std::int16_t>(o.wall_left);
-    x[4] = o.robbing;
-    x[5] = static_cast<std::int16_t>(o.offer ? relative(o.offered_by, o.seat) : -1);
-    x[6] = static_cast<std::int16_t>(o.turns);
-    x[7] = static_cast<std::int16_t>(o.steps);
-    x[8] = static_cast<std::int16_t>(o.rules);
-    for (int s = 0; s < g::kSeats; ++s) {
-        const g::SeatView& v = o.seats[s];
-        const int r = relative(s, o.seat);
-        x[9 + r] = static_cast<std::int16_t>(v.concealed_count);
-        x[13 + r] = static_cast<std::int16_t>(v.meld_count);
-        x[17 + r] = static_cast<std::int16_t>(v.flower_count);
-        x[21 + r] = static_cast<std::int16_t>(v.score);
-        x[25 + r] = v.has_drawn;
-    }
-}
-
-// Layout 2 adds the history a learner needs beyond the tiles lying: the
-// order of every seat's discards and who took each (documented on
-// Observation.array). A seat never discards more than 34 tiles in a hand
-// (at most 21 draws of its own and 4 claims), so a row holds them all.
-constexpr int kHistoryRows = 8;
-constexpr int kLayouts = 2;
-constexpr int rows_of(int layout) { return layout == 1 ? kRows : kRows + kHistoryRows; }
-
-void fill_history(const g::Observation& o, std::int16_t* a) {
-    std::fill(a, a + kHistoryRows * kCols, std::int16_t{0});
-    for (int s = 0; s < g::kSeats; ++s) {
-        const g::SeatView& v = o.seats[s];
-        const int r = relative(s, o.seat);
-        std::int16_t* order = a + r * kCols;
-        std::int16_t* taken = a + (4 + r) * kCols;
-        for (int d = 0; d < v.discard_count && d < kCols; ++d) {
-            order[d] = static_cast<std::int16_t>(g::face_index(v.discards[d]) + 1);
-            const int by = v.claimed[d] ? v.claimed_by[d] : g::kNoSeat;
-            taken[d] = static_cast<std::int16_t>(by >= 0 && by < g::kSeats ? relative(by, o.seat) + 1 : 0);
-        }
-    }
-}
 
 int layout_argument(py::handle layout) { return static_cast<int>(integer_arg(layout, "layout", 1, kLayouts)); }
 
@@ -207,9 +140,7 @@ py::array observation_array(const g::Observation& o, std::optional<py::array> ou
         a.shape(1) != kCols || !(a.flags() & py::array::c_style) || !a.writeable())
         throw py::value_error("out must be a writeable C-ordered int16 array of shape (" + std::to_string(rows) +
                               ", 34) for layout " + std::to_string(layout));
-    auto* data = static_cast<std::int16_t*>(a.mutable_data());
-    fill_array(o, data);
-    if (layout == 2) fill_history(o, data + kRows * kCols);
+    g::encode_features(o, layout, static_cast<std::int16_t*>(a.mutable_data()));
     return a;
 }
 
