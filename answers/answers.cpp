@@ -111,11 +111,12 @@ struct MeldedRows {
 MeldedRows melded_rows(const Hand& h, const std::uint32_t (&keys)[4]) {
     MeldedRows m;
     for (int r = 0; r < 4; ++r) m.row[r] = forms::row_best(h, r, keys[r]);
-    const forms::RowBest low = forms::merged(m.row[0], m.row[1]), high = forms::merged(m.row[2], m.row[3]);
-    m.others[0] = forms::merged(m.row[1], high);
-    m.others[1] = forms::merged(m.row[0], high);
-    m.others[2] = forms::merged(low, m.row[3]);
-    m.others[3] = forms::merged(low, m.row[2]);
+    const int sets = 4 - h.melds();
+    const forms::RowBest low = forms::merged(m.row[0], m.row[1], sets), high = forms::merged(m.row[2], m.row[3], sets);
+    m.others[0] = forms::merged(m.row[1], high, sets);
+    m.others[1] = forms::merged(m.row[0], high, sets);
+    m.others[2] = forms::merged(low, m.row[3], sets);
+    m.others[3] = forms::merged(low, m.row[2], sets);
     return m;
 }
 
@@ -602,9 +603,18 @@ void melded_distances(const Hand& h, const Rules& rules, DiscardDistances& out) 
     const int sets = 4 - h.melds(), target = target_size(h);
     const bool all258 = forms::admitted(h, rules, Form::all_258);
     const Levels all = forms::levels(h);
+    // The melded rows' slots asked for all at once, before any is read.
+    forms::MeldedRow melded[3];
+    for (int r = 0; r < 3; ++r) {
+        if (!forms::is_melded_row(h, r)) continue;
+        melded[r] = forms::melded_row(h, r);
+        for (int d : TileSet(h.at_least(1).bits() >> (9 * r) & 0x1FFu)) forms::prefetch(melded[r], keys[r] - kPow5[d]);
+    }
     for (int d : h.at_least(1)) {
         const int r = row_of(d);
-        const forms::RowBest row = forms::row_best(h, r, keys[r] - kPow5[value_of(d)]);
+        const std::uint32_t key = keys[r] - kPow5[value_of(d)];
+        const forms::RowBest row = forms::is_melded_row(h, r) ? forms::melded_best(melded[r], key, h.row_total(r) - 1)
+                                                              : forms::row_best(h, r, key);
         int overlap = forms::combine_with(row, rows.others[r], sets);
         if (all258) overlap = std::max(overlap, forms::all_258_overlap(without(all, d, h.count(d)), target));
         const int least = target - 1 - overlap;

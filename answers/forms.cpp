@@ -16,44 +16,34 @@ constexpr int kMaxCopies = 4;
 
 }  // namespace
 
-RowBest table_best(int row, std::uint32_t key) noexcept {
+MeldedRow melded_row(const Hand& hand, int row) noexcept {
+    MeldedRow m{row, 0, kMaxSets - hand.melds()};
+    for (int v = 8; v >= 0; --v) {
+        const int f = row * 9 + v;
+        m.shown = m.shown * 5 + static_cast<std::uint32_t>(hand.copies(f) - hand.count(f));
+    }
+    return m;
+}
+
+// Listed where its walk differs from the tables. A row beyond the list
+// (more tiles than a hand with these melds holds) is walked.
+RowBest melded_best(const MeldedRow& m, std::uint32_t key, int total) noexcept {
+    if (total > 3 * m.sets + 2) {
+        int count[9], cap[9];
+        std::uint32_t rest = key, shown = m.shown;
+        for (int v = 0; v < 9; ++v, rest /= 5, shown /= 5) {
+            count[v] = static_cast<int>(rest % 5);
+            cap[v] = kMaxCopies - static_cast<int>(shown % 5);
+        }
+        if (!walks::limit_can_bind(count, cap, m.sets)) return table_best(m.row, key);
+        return walks::capped_best(count, cap, m.sets);
+    }
+    const std::int8_t* listed = melded::find(melded::tag(key, m.shown, m.sets));
+    if (!listed) return table_best(m.row, key);
     RowBest out;
-    const std::uint8_t* best = shapes::best(row, shapes::row(row, key));
-    for (int i = 0; i < 10; ++i) out.best[i] = best[i];
+    for (int e = 0; e < 10; ++e) out.best[e] = listed[e];
     return out;
 }
-
-namespace {
-
-constexpr std::uint32_t kPow5[9] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625};
-
-// A numbered row's counts, what the melds leave of each value and the
-// copies they show (in base 5), the row's total and the sets still needed.
-struct RowLimits {
-    int count[9];
-    int cap[9];
-    std::uint32_t shown;
-    int total;
-    int sets;
-};
-RowLimits limits(const Hand& hand, int row, std::uint32_t key) {
-    RowLimits l;
-    l.sets = kMaxSets - hand.melds();
-    l.shown = 0;
-    l.total = 0;
-    std::uint32_t rest = key;
-    for (int v = 0; v < 9; ++v, rest /= 5) {
-        const int f = row * 9 + v;
-        const int shown = hand.copies(f) - hand.count(f);
-        l.count[v] = static_cast<int>(rest % 5);
-        l.cap[v] = kMaxCopies - shown;
-        l.shown += static_cast<std::uint32_t>(shown) * kPow5[v];
-        l.total += l.count[v];
-    }
-    return l;
-}
-
-}  // namespace
 
 RowBest row_best(const Hand& hand, int row, std::uint32_t key) noexcept {
     if (!(hand.shown_rows() >> row & 1u)) return table_best(row, key);
@@ -69,41 +59,41 @@ RowBest row_best(const Hand& hand, int row, std::uint32_t key) noexcept {
             if (hand.copies(kHonourFace + v) != hand.count(kHonourFace + v)) bare -= (key / pow % 5) * pow;
         return table_best(row, bare);
     }
-    // A numbered row beside melds: listed where its walk differs from the
-    // tables. A row beyond the list (more tiles than a hand with these
-    // melds holds) is walked.
-    const RowLimits l = limits(hand, row, key);
-    if (l.total > 3 * l.sets + 2) {
-        if (!walks::limit_can_bind(l.count, l.cap, l.sets)) return table_best(row, key);
-        return walks::capped_best(l.count, l.cap, l.sets);
-    }
-    const std::int8_t* listed = melded::find(melded::tag(key, l.shown, l.sets));
-    if (!listed) return table_best(row, key);
-    RowBest out;
-    for (int e = 0; e < 10; ++e) out.best[e] = listed[e];
-    return out;
+    int total = 0;
+    for (std::uint32_t rest = key; rest != 0; rest /= 5) total += static_cast<int>(rest % 5);
+    return melded_best(melded_row(hand, row), key, total);
 }
 
-RowBest merged(const RowBest& a, const RowBest& b) noexcept {
+namespace {
+
+// The merge up to `sets` sets, the loops fixed per instance so that they
+// unroll; the entries above stay kNone.
+template <int sets>
+RowBest merged_to(const RowBest& a, const RowBest& b) {
     RowBest out;
     for (int k = 0; k <= kMaxSets; ++k) {
         int none = kNone, one = kNone;
-        for (int j = 0; j <= k; ++j) {
-            none = std::max(none, a.best[2 * j] + b.best[2 * (k - j)]);
-            one = std::max({one, a.best[2 * j] + b.best[2 * (k - j) + 1], a.best[2 * j + 1] + b.best[2 * (k - j)]});
-        }
+        if (k <= sets)
+            for (int j = 0; j <= k; ++j) {
+                none = std::max(none, a.best[2 * j] + b.best[2 * (k - j)]);
+                one = std::max({one, a.best[2 * j] + b.best[2 * (k - j) + 1], a.best[2 * j + 1] + b.best[2 * (k - j)]});
+            }
         out.best[2 * k] = std::max(none, kNone);
         out.best[2 * k + 1] = std::max(one, kNone);
     }
     return out;
 }
 
-int combine_with(const RowBest& row, const RowBest& others, int sets) noexcept {
-    int best = kNone;
-    for (int j = 0; j <= sets; ++j)
-        best = std::max({best, row.best[2 * j] + others.best[2 * (sets - j) + 1],
-                         row.best[2 * j + 1] + others.best[2 * (sets - j)]});
-    return std::max(best, kNone);
+}  // namespace
+
+RowBest merged(const RowBest& a, const RowBest& b, int sets) noexcept {
+    switch (sets) {
+        case 0: return merged_to<0>(a, b);
+        case 1: return merged_to<1>(a, b);
+        case 2: return merged_to<2>(a, b);
+        case 3: return merged_to<3>(a, b);
+        default: return merged_to<kMaxSets>(a, b);
+    }
 }
 
 int melded_standard_overlap(const Hand& hand, const std::uint32_t (&keys)[4]) noexcept {
@@ -113,7 +103,7 @@ int melded_standard_overlap(const Hand& hand, const std::uint32_t (&keys)[4]) no
 }
 
 int combine_rows(const RowBest (&rows)[4], int sets) noexcept {
-    return combine_with(merged(rows[0], rows[1]), merged(rows[2], rows[3]), sets);
+    return combine_with(merged(rows[0], rows[1], sets), merged(rows[2], rows[3], sets), sets);
 }
 
 bool admitted(const Hand& hand, const Rules& rules, Form f) noexcept {

@@ -8,6 +8,7 @@
 
 #include <tilpet/answers.h>
 
+#include "melded_rows.h"
 #include "shape_tables.h"
 
 #include <algorithm>
@@ -81,14 +82,43 @@ struct RowBest {
 RowBest row_best(const Hand& hand, int row, std::uint32_t key) noexcept;
 // The tables' vector alone: no copy limit beyond four, so never below the
 // row's vector with the melds' copies taken out.
-RowBest table_best(int row, std::uint32_t key) noexcept;
+inline RowBest table_best(int row, std::uint32_t key) noexcept {
+    RowBest out;
+    const std::uint8_t* best = shapes::best(row, shapes::row(row, key));
+    for (int i = 0; i < 10; ++i) out.best[i] = best[i];
+    return out;
+}
+// A numbered row showing meld tiles: its melds' copies in base 5 and the
+// sets the hand still needs, the same for every key asked of the row.
+struct MeldedRow {
+    int row;
+    std::uint32_t shown;
+    int sets;
+};
+inline bool is_melded_row(const Hand& hand, int row) noexcept { return row != 3 && (hand.shown_rows() >> row & 1u); }
+MeldedRow melded_row(const Hand& hand, int row) noexcept;
+// row_best of such a row holding `key` (`total` tiles).
+RowBest melded_best(const MeldedRow& m, std::uint32_t key, int total) noexcept;
+// Brings the key's slot of the melded-row tables in ahead of melded_best:
+// the questions that read several keys of a row ask for all of them first,
+// so that their cache misses overlap.
+inline void prefetch(const MeldedRow& m, std::uint32_t key) noexcept {
+    __builtin_prefetch(melded::kSlots + 8 * std::size_t{melded::home(melded::tag(key, m.shown, m.sets))});
+}
 int combine_rows(const RowBest (&rows)[4], int sets) noexcept;
-// Two vectors merged (rows or merges of rows, in any order: only entries
-// of at most `sets` sets are read, and those are all held), and one
-// vector's best against the merge of the others: a draw into one row
-// changes only its own vector.
-RowBest merged(const RowBest& a, const RowBest& b) noexcept;
-int combine_with(const RowBest& row, const RowBest& others, int sets) noexcept;
+
+// Two vectors merged up to `sets` sets (rows or merges of rows, in any
+// order: only entries of at most `sets` sets are read, the others are
+// kNone), and one vector's best against the merge of the others: a draw
+// into one row changes only its own vector.
+RowBest merged(const RowBest& a, const RowBest& b, int sets) noexcept;
+inline int combine_with(const RowBest& row, const RowBest& others, int sets) noexcept {
+    int best = kNone;
+    for (int j = 0; j <= sets; ++j)
+        best = std::max({best, row.best[2 * j] + others.best[2 * (sets - j) + 1],
+                         row.best[2 * j + 1] + others.best[2 * (sets - j)]});
+    return std::max(best, kNone);
+}
 inline int standard_overlap(const Hand& hand, const std::uint32_t (&keys)[4]) noexcept {
     if (hand.shown_rows() != 0) return melded_standard_overlap(hand, keys);
     return shapes::four_sets_overlap(shapes::best_id(shapes::numbered(keys[0])),
