@@ -25,9 +25,12 @@ MeldedRow melded_row(const Hand& hand, int row) noexcept {
     return m;
 }
 
-// Listed where its walk differs from the tables. A row beyond the list
-// (more tiles than a hand with these melds holds) is walked.
-RowBest melded_best(const MeldedRow& m, std::uint32_t key, int total) noexcept {
+namespace {
+
+// The row's own vector where it differs from the tables' (listed, or
+// walked for a row beyond the list: more tiles than a hand with these
+// melds holds); false where the tables' vector holds.
+bool differs(const MeldedRow& m, std::uint32_t key, int total, RowBest& out) {
     if (total > 3 * m.sets + 2) {
         int count[9], cap[9];
         std::uint32_t rest = key, shown = m.shown;
@@ -35,33 +38,45 @@ RowBest melded_best(const MeldedRow& m, std::uint32_t key, int total) noexcept {
             count[v] = static_cast<int>(rest % 5);
             cap[v] = kMaxCopies - static_cast<int>(shown % 5);
         }
-        if (!walks::limit_can_bind(count, cap, m.sets)) return table_best(m.row, key);
-        return walks::capped_best(count, cap, m.sets);
+        if (!walks::limit_can_bind(count, cap, m.sets)) return false;
+        out = walks::capped_best(count, cap, m.sets);
+        return true;
     }
     const std::int8_t* listed = melded::find(melded::tag(key, m.shown, m.sets));
-    if (!listed) return table_best(m.row, key);
-    RowBest out;
+    if (!listed) return false;
     for (int e = 0; e < 10; ++e) out.best[e] = listed[e];
-    return out;
+    return true;
+}
+
+int total_of(std::uint32_t key) {
+    int total = 0;
+    for (; key != 0; key /= 5) total += static_cast<int>(key % 5);
+    return total;
+}
+
+// An honour meld is a pung or a kong: its face can hold no set or pair of
+// the rest, so its concealed tile (at most one) keeps nothing, and a shape
+// the table would put there has a free honour face to go to instead (the
+// melds leave more faces than the sets and pair still needed). The table
+// on the key without those faces' tiles is exact.
+std::uint32_t honour_key(const Hand& hand, std::uint32_t key) {
+    std::uint32_t pow = 1, bare = key;
+    for (int v = 0; v < 7; ++v, pow *= 5)
+        if (hand.copies(kHonourFace + v) != hand.count(kHonourFace + v)) bare -= (key / pow % 5) * pow;
+    return bare;
+}
+
+}  // namespace
+
+RowBest melded_best(const MeldedRow& m, std::uint32_t key, int total) noexcept {
+    RowBest out;
+    return differs(m, key, total, out) ? out : table_best(m.row, key);
 }
 
 RowBest row_best(const Hand& hand, int row, std::uint32_t key) noexcept {
     if (!(hand.shown_rows() >> row & 1u)) return table_best(row, key);
-    if (row == 3) {
-        // An honour meld is a pung or a kong: its face can hold no set or
-        // pair of the rest, so its concealed tile (at most one) keeps
-        // nothing, and a shape the table would put there has a free honour
-        // face to go to instead (the melds leave more faces than the sets
-        // and pair still needed). The table on the key without those
-        // faces' tiles is exact.
-        std::uint32_t pow = 1, bare = key;
-        for (int v = 0; v < 7; ++v, pow *= 5)
-            if (hand.copies(kHonourFace + v) != hand.count(kHonourFace + v)) bare -= (key / pow % 5) * pow;
-        return table_best(row, bare);
-    }
-    int total = 0;
-    for (std::uint32_t rest = key; rest != 0; rest /= 5) total += static_cast<int>(rest % 5);
-    return melded_best(melded_row(hand, row), key, total);
+    if (row == 3) return table_best(row, honour_key(hand, key));
+    return melded_best(melded_row(hand, row), key, total_of(key));
 }
 
 namespace {
@@ -96,10 +111,24 @@ RowBest merged(const RowBest& a, const RowBest& b, int sets) noexcept {
     }
 }
 
+// Where no numbered row's vector differs from the tables', the merged
+// tables answer for the sets still needed, as for a hand without melds.
 int melded_standard_overlap(const Hand& hand, const std::uint32_t (&keys)[4]) noexcept {
+    const int sets = kMaxSets - hand.melds();
     RowBest rows[4];
-    for (int r = 0; r < 4; ++r) rows[r] = row_best(hand, r, keys[r]);
-    return combine_rows(rows, kMaxSets - hand.melds());
+    unsigned own = 0;  // bit r: row r's vector differs
+    for (int r = 0; r < 3; ++r)
+        if (is_melded_row(hand, r) && differs(melded_row(hand, r), keys[r], total_of(keys[r]), rows[r])) own |= 1u << r;
+    const std::uint32_t honours = hand.shown_rows() & 8u ? honour_key(hand, keys[3]) : keys[3];
+    if (own == 0)
+        return shapes::sets_overlap(sets, shapes::best_id(shapes::numbered(keys[0])),
+                                    shapes::best_id(shapes::numbered(keys[1])),
+                                    shapes::best_id(shapes::numbered(keys[2])),
+                                    shapes::best_id(shapes::honours(honours)));
+    for (int r = 0; r < 3; ++r)
+        if (!(own >> r & 1u)) rows[r] = table_best(r, keys[r]);
+    rows[3] = table_best(3, honours);
+    return combine_rows(rows, sets);
 }
 
 int combine_rows(const RowBest (&rows)[4], int sets) noexcept {

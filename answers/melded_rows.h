@@ -20,6 +20,11 @@ constexpr std::uint32_t kSlotCount = 3u << 17;
 constexpr std::uint64_t kTagBits = (std::uint64_t{1} << 48) - 1;
 
 extern const unsigned char kSlots[8 * kSlotCount + 1];
+// One bit per kFilterBits, set for every listed tag's filter bit: a row
+// whose bit is clear is not listed, known from a table a sixth the size
+// of the slots (most rows asked are not listed).
+constexpr std::uint32_t kFilterBits = 1u << 22;
+extern const unsigned char kFilter[kFilterBits / 8 + 1];
 extern const std::int8_t kVectors[][10];
 
 // A row's tag: its counts and its melds' copies, each in base 5 over the
@@ -31,8 +36,14 @@ constexpr std::uint32_t home(std::uint64_t tag) noexcept {
     return static_cast<std::uint32_t>(((tag * 0x9E3779B97F4A7C15ull) >> 32) * kSlotCount >> 32);
 }
 
+constexpr std::uint32_t filter_bit(std::uint64_t tag) noexcept {
+    return static_cast<std::uint32_t>((tag * 0xC2B2AE3D27D4EB4Full) >> 42);
+}
+
 // The listed vector of the row, or nullptr when the tables' own holds.
 inline const std::int8_t* find(std::uint64_t t) noexcept {
+    const std::uint32_t bit = filter_bit(t);
+    if (!(kFilter[bit >> 3] >> (bit & 7) & 1u)) return nullptr;
     for (std::uint32_t i = home(t);; i = i + 1 == kSlotCount ? 0 : i + 1) {
         const unsigned char* at = kSlots + 8 * std::size_t{i};
         std::uint64_t slot = 0;

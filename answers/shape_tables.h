@@ -20,7 +20,9 @@
 // merge of numbered rows of best vectors a and b (the best of every split of
 // k sets and p pairs between them), kMixedPairIds[a * kHonourBests + h] that
 // of a numbered row and the honours; kFourSetsOverlap[s * kMixedPairs + m]
-// is the most tiles four sets and one pair keep from the four rows.
+// is the most tiles four sets and one pair keep from the four rows, and
+// kFewerSetsOverlap[(k * kSuitMerges + s) * kMixedPairs + m] what k = 0..3
+// sets and one pair keep (a hand with 4 - k melds).
 #ifndef TILPET_ANSWERS_SHAPE_TABLES_H
 #define TILPET_ANSWERS_SHAPE_TABLES_H
 
@@ -35,6 +37,7 @@ constexpr std::uint32_t kHonourKeys = 78125;      // 5^7
 constexpr std::uint32_t kNumberedBests = 126;
 constexpr std::uint32_t kHonourBests = 55;
 constexpr std::uint32_t kMixedPairs = 165;
+constexpr std::uint32_t kSuitMerges = 180;
 
 extern const unsigned char kNumberedRows[2 * kNumberedKeys + 1];
 extern const unsigned char kHonourRows[2 * kHonourKeys + 1];
@@ -43,6 +46,7 @@ extern const std::uint8_t kHonourVectors[kHonourBests][10];
 extern const std::uint8_t kSuitPairs[];
 extern const std::uint8_t kMixedPairIds[];
 extern const std::uint8_t kFourSetsOverlap[];
+extern const std::uint8_t kFewerSetsOverlap[];
 
 inline unsigned numbered(std::uint32_t key) noexcept { return kNumberedRows[2 * key] | kNumberedRows[2 * key + 1] << 8; }
 inline unsigned honours(std::uint32_t key) noexcept { return kHonourRows[2 * key] | kHonourRows[2 * key + 1] << 8; }
@@ -58,6 +62,14 @@ inline int four_sets_overlap(unsigned b0, unsigned b1, unsigned b2, unsigned hon
     const unsigned left = kSuitPairs[b0 * kNumberedBests + b1];
     const unsigned right = kMixedPairIds[b2 * kHonourBests + honours];
     return kFourSetsOverlap[left * kMixedPairs + right];
+}
+
+// The same for `sets` sets and a pair, sets 0 to 4.
+inline int sets_overlap(int sets, unsigned b0, unsigned b1, unsigned b2, unsigned honours) noexcept {
+    const unsigned left = kSuitPairs[b0 * kNumberedBests + b1];
+    const unsigned right = kMixedPairIds[b2 * kHonourBests + honours];
+    if (sets >= 4) return kFourSetsOverlap[left * kMixedPairs + right];
+    return kFewerSetsOverlap[(static_cast<unsigned>(sets) * kSuitMerges + left) * kMixedPairs + right];
 }
 
 }  // namespace tilpet::shapes

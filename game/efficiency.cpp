@@ -158,8 +158,13 @@ EfficiencyChooser::Discard EfficiencyChooser::best_discard(const Observation& ob
         if (options[i].off_suit == any_off_suit && options[i].distance < lowest) lowest = options[i].distance;
     int tied = 0;
     for (int i = 0; i < n; ++i) tied += options[i].off_suit == any_off_suit && options[i].distance == lowest;
-    // The tiles seen matter only to a count of useful draws.
+    // The tiles seen matter only to a count of useful draws. Past a few
+    // tied discards, one question answers all their draws (it shares the
+    // rows' reads among the discards) for less than a question each.
     if (tied > 1) visible_tiles(obs, m_visible);
+    const bool all_at_once = tied >= (hand.melds() == 0 ? 4 : 8);
+    DiscardChoices choices;
+    if (all_at_once) choices = discard_choices(hand, m_rules, m_visible);
     Discard best;
     int best_isolation = -1000;
     for (int i = 0; i < n; ++i) {
@@ -168,15 +173,18 @@ EfficiencyChooser::Discard EfficiencyChooser::best_discard(const Observation& ob
         // A discard alone at the lowest distance needs no count of draws.
         // The tile let go lies open afterwards: it counts as seen.
         int unseen = 0;
-        if (tied > 1) {
+        const int face = face_of(o.action->tile);
+        if (all_at_once) {
+            for (const DiscardChoice& c : choices)
+                if (c.face == face) unseen = c.unseen;
+        } else if (tied > 1) {
             FaceCounts seen = m_visible;
-            const int face = face_of(o.action->tile);
             seen[static_cast<std::size_t>(face)]++;
             Hand left = hand;
             left.remove(face);
             unseen = useful_tiles(left, m_rules, seen).total;
         }
-        const int iso = isolation(hand, face_of(o.action->tile));
+        const int iso = isolation(hand, face);
         if (unseen > best.unseen || (unseen == best.unseen && iso > best_isolation)) {
             best = Discard{o.action, o.distance, unseen, o.off_suit};
             best_isolation = iso;

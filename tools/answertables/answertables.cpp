@@ -230,21 +230,32 @@ bool write_bytes(std::FILE* out, const char* decl, const std::vector<int>& v) {
 bool write_pairs(std::FILE* out, const Tables& numbered, const Tables& honours) {
     const Pairs suits = pair_up(numbered.bests, numbered.bests);
     const Pairs mixed = pair_up(numbered.bests, honours.bests);
-    std::vector<int> final_overlap;
-    for (const Best& a : suits.merged)
-        for (const Best& b : mixed.merged) {
-            int best = 0;
-            for (int j = 0; j < kSets; ++j)
-                best = std::max({best, a[2 * j] + b[2 * (kSets - 1 - j) + 1], a[2 * j + 1] + b[2 * (kSets - 1 - j)]});
-            final_overlap.push_back(best);
-        }
+    // The most tiles `sets` sets and one pair keep from the two merges.
+    auto overlaps = [&](int sets) {
+        std::vector<int> out;
+        for (const Best& a : suits.merged)
+            for (const Best& b : mixed.merged) {
+                int best = 0;
+                for (int j = 0; j <= sets; ++j)
+                    best = std::max({best, a[2 * j] + b[2 * (sets - j) + 1], a[2 * j + 1] + b[2 * (sets - j)]});
+                out.push_back(best);
+            }
+        return out;
+    };
+    const std::vector<int> final_overlap = overlaps(kSets - 1);
+    std::vector<int> fewer_sets;
+    for (int sets = 0; sets < kSets - 1; ++sets) {
+        const std::vector<int> o = overlaps(sets);
+        fewer_sets.insert(fewer_sets.end(), o.begin(), o.end());
+    }
     if (suits.merged.size() > 255 || mixed.merged.size() > 255) return false;
-    std::fprintf(out, "static_assert(kNumberedBests == %zu && kHonourBests == %zu && kMixedPairs == %zu,\n"
-                      "              \"shape_tables.h names the table sizes\");\n\n",
-                 numbered.bests.size(), honours.bests.size(), mixed.merged.size());
+    std::fprintf(out, "static_assert(kNumberedBests == %zu && kHonourBests == %zu && kMixedPairs == %zu &&\n"
+                      "              kSuitMerges == %zu, \"shape_tables.h names the table sizes\");\n\n",
+                 numbered.bests.size(), honours.bests.size(), mixed.merged.size(), suits.merged.size());
     return write_bytes(out, "const std::uint8_t kSuitPairs", suits.id) &&
            write_bytes(out, "const std::uint8_t kMixedPairIds", mixed.id) &&
-           write_bytes(out, "const std::uint8_t kFourSetsOverlap", final_overlap);
+           write_bytes(out, "const std::uint8_t kFourSetsOverlap", final_overlap) &&
+           write_bytes(out, "const std::uint8_t kFewerSetsOverlap", fewer_sets);
 }
 
 }  // namespace

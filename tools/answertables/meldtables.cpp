@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
     std::map<Vector, int> ids;
     std::vector<Vector> vectors;
     std::vector<std::uint64_t> slots(tilpet::melded::kSlotCount, 0);
+    std::vector<unsigned char> filter(tilpet::melded::kFilterBits / 8, 0);
     for (std::size_t i = 0; i < listed.tags.size(); ++i) {
         auto it = ids.find(listed.vectors[i]);
         if (it == ids.end()) {
@@ -125,6 +126,8 @@ int main(int argc, char** argv) {
         std::uint32_t s = tilpet::melded::home(listed.tags[i]);
         while (slots[s] != 0) s = s + 1 == tilpet::melded::kSlotCount ? 0 : s + 1;
         slots[s] = listed.tags[i] | static_cast<std::uint64_t>(it->second) << 48;
+        const std::uint32_t bit = tilpet::melded::filter_bit(listed.tags[i]);
+        filter[bit >> 3] = static_cast<unsigned char>(filter[bit >> 3] | 1u << (bit & 7));
     }
     // Past 3/4 full, the probes of the rows not listed grow long.
     if (vectors.size() > 255 || listed.tags.size() * 4 > std::size_t{tilpet::melded::kSlotCount} * 3) {
@@ -147,6 +150,12 @@ int main(int argc, char** argv) {
             for (std::size_t j = i; j < i + 8 && j < slots.size(); ++j)
                 for (int b = 0; b < 8; ++b)
                     std::fprintf(out, "\\x%02x", static_cast<unsigned>(slots[j] >> (8 * b) & 0xFF));
+            std::fputs("\"\n", out);
+        }
+        std::fputs(";\n\nalignas(64) const unsigned char kFilter[kFilterBits / 8 + 1] =\n", out);
+        for (std::size_t i = 0; i < filter.size(); i += 64) {
+            std::fputs("    \"", out);
+            for (std::size_t j = i; j < i + 64 && j < filter.size(); ++j) std::fprintf(out, "\\x%02x", filter[j]);
             std::fputs("\"\n", out);
         }
         return std::fputs(";\n\n}  // namespace tilpet::melded\n", out) >= 0;
