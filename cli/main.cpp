@@ -127,6 +127,26 @@ CLI::Validator png_name() {
         "FILE.png", "png name");
 }
 
+// Seconds from 0 to `most`: decimal digits with at most one point, so that
+// no sign, exponent, infinity or NaN passes.
+CLI::Validator seconds(int most) {
+    const std::string range = "from 0 to " + std::to_string(most);
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            const std::string expected = "expected seconds " + range + ", got ";
+            if (text.empty()) return expected + "nothing";
+            int points = 0, digits = 0;
+            for (char c : text) {
+                points += c == '.';
+                digits += std::isdigit(static_cast<unsigned char>(c)) != 0;
+            }
+            const bool plain = digits > 0 && points <= 1 && digits + points == static_cast<int>(text.size());
+            if (!plain || std::strtod(text.c_str(), nullptr) > most) return expected + cut_quote(text);
+            return "";
+        },
+        range, "seconds");
+}
+
 std::string command_names(const CLI::App& app) {
     std::string names;
     for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
@@ -266,22 +286,26 @@ int main(int argc, char** argv) {
     CLI::App* play_cmd = app.add_subcommand(
         "play", "Play hands in a window against three bots: click a tile to discard it; buttons or the keys c p k "
                 "h take a chow, pung, kong or win, space passes (or lets the drawn tile go); Esc quits");
-    play_cmd->add_option("--seed", play.seed, "The first hand's seed (the next hands take the following seeds)");
+    play_cmd->add_option("--seed", play.seed, "The first hand's seed (the next hands take the following seeds)")
+        ->check(whole_number(0, UINT64_MAX, "a seed"));
     play_cmd->add_option("--bots", play_bots, "The bots of the right, opposite and left seats, e.g. "
                                                "efficiency,random,efficiency (one name: all three)")
         ->delimiter(',')
         ->expected(1, 3)
         ->check(CLI::IsMember(tilpet::game::bot_names()));
-    play_cmd->add_option("--speed", play.speed, "Seconds each bot action stays before the next (0: no pause)")
-        ->check(CLI::Range(0.0, 10.0))
+    play_cmd->add_option("--speed", play.speed, "Seconds each bot action stays before the next, 0 to 10 (0: no pause)")
+        ->check(seconds(10))
         ->capture_default_str();
-    play_cmd->add_option("--log", play.log, "Write the game log of every hand (JSON lines) to FILE.jsonl");
+    CLI::Option* play_log = play_cmd->add_option(
+        "--log", play.log, "Append the game log of every hand (JSON lines) to FILE.jsonl, once the window is up");
+    play_cmd->add_flag("--log-truncate", play.log_truncate, "With --log: start the log over instead of appending")
+        ->needs(play_log);
     play_cmd->add_option("--pack", play.pack,
                          "Resource pack, a directory or a .zip (default: as for table)");
     play_cmd->add_option("--font", play.font, "Font of the buttons and panels (default: the tile art's face)");
-    play_cmd->add_option("--shot", play.shot, "F12 writes the window's picture to this PNG file");
-    play_cmd->add_option("--hands", play.hands, "Quit when this many hands have ended (0: never)")
-        ->check(CLI::NonNegativeNumber);
+    play_cmd->add_option("--shot", play.shot, "F12 writes the window's picture to this PNG file")->check(png_name());
+    play_cmd->add_option("--hands", play.hands, "End the match when this many hands have ended (0: never)")
+        ->check(whole_number(0, INT_MAX, "a number of hands"));
     play_cmd->add_flag("--json", play.json, "Print each decision offered (with the places of tiles and buttons) and "
                                             "each step taken as JSON lines");
 

@@ -54,7 +54,7 @@ std::vector<notation::Meld> melds_of(const _UserTilpetData& rec) {
 }
 
 // Whether the seat holds one tile more than a waiting hand and must discard.
-bool to_discard(const Seat& s) { return s.has_drawn || s.rec.HandCardNums % 3 == 2; }
+bool to_discard(const SeatPicture& s) { return s.has_drawn || s.rec.HandCardNums % 3 == 2; }
 
 std::string tiles_text(const std::vector<Tilpet>& v) {
     std::string s;
@@ -63,7 +63,7 @@ std::string tiles_text(const std::vector<Tilpet>& v) {
 }
 
 // The hand the seat holds, as the notation gives a hand.
-notation::Hand seat_hand(const Seat& s) {
+notation::Hand seat_hand(const SeatPicture& s) {
     notation::Hand hand;
     hand.concealed = concealed(s.rec);
     hand.melds = melds_of(s.rec);
@@ -77,8 +77,8 @@ tilpet::Judgement seat_judgement(const notation::Hand& hand) {
 }
 
 // The seat's hand, melds and discards, then what the library says of it.
-std::string seat_text(const Game& g, int seat) {
-    const Seat& s = g.seats[seat];
+std::string seat_text(const TablePicture& g, int seat) {
+    const SeatPicture& s = g.seats[seat];
     const notation::Hand hand = seat_hand(s);
     const tilpet::Judgement judged = seat_judgement(hand);
     std::string out = "seat " + std::to_string(seat) + " (" + kPosition[seat] + (seat == 0 ? ", dealer" : "") +
@@ -115,7 +115,7 @@ std::string seat_text(const Game& g, int seat) {
     return out;
 }
 
-Json table_json(const Game& g, const TableOptions& opt) {
+Json table_json(const TablePicture& g, const TableOptions& opt) {
     Json j;
     j["schema"] = 1;
     j["seed"] = g.seed;
@@ -134,7 +134,7 @@ Json table_json(const Game& g, const TableOptions& opt) {
     return j;
 }
 
-void print_table(const Game& g, const TableOptions& opt, const Json& j) {
+void print_table(const TablePicture& g, const TableOptions& opt, const Json& j) {
     if (opt.json) {
         std::cout << j.dump() << std::endl;
         return;
@@ -168,7 +168,7 @@ bool save(ZGraph& graph, const std::string& out) {
     return true;
 }
 
-void print_click(const TableOptions& opt, int index, long x, long y, const Seat& s, bool hit) {
+void print_click(const TableOptions& opt, int index, long x, long y, const SeatPicture& s, bool hit) {
     if (!hit) {
         if (opt.json)
             std::cout << Json({{"click", nullptr}, {"x", x}, {"y", y}}).dump() << std::endl;
@@ -192,7 +192,7 @@ void print_click(const TableOptions& opt, int index, long x, long y, const Seat&
 
 // Shows the table in the open window until Esc, the window's close button,
 // or the frame or click limit. The pointer drives the local hand view.
-int run_window(ZGraph& graph, Scene& scene, const Game& g, const TableOptions& opt) {
+int run_window(ZGraph& graph, Scene& scene, const TablePicture& g, const TableOptions& opt) {
     HandTilpets& hand = scene.local_hand();
     scene.draw();
     graph.Present();
@@ -242,7 +242,7 @@ int run_window(ZGraph& graph, Scene& scene, const Game& g, const TableOptions& o
 
 }  // namespace
 
-DiscardWaits discard_waits(const Seat& s, std::size_t index) {
+DiscardWaits discard_waits(const SeatPicture& s, std::size_t index) {
     DiscardWaits out;
     const std::vector<Tilpet> hand = shown_hand(s);
     if (index >= hand.size()) return out;
@@ -259,8 +259,8 @@ DiscardWaits discard_waits(const Seat& s, std::size_t index) {
     return out;
 }
 
-Json seat_json(const Game& g, int seat) {
-    const Seat& s = g.seats[seat];
+Json seat_json(const TablePicture& g, int seat) {
+    const SeatPicture& s = g.seats[seat];
     const notation::Hand hand = seat_hand(s);
     Json j;
     j["seat"] = seat;
@@ -300,15 +300,16 @@ int run_table(const TableOptions& opt) {
         play_turns(engine, table_seed(opt.seed), *opt.turns);
     else
         play_table(engine, table_seed(opt.seed), kDefaultTurns, kDefaultTurns + kExtraTurns);
-    Game game = game_state(engine);
+    TablePicture game = game_state(engine);
     int rc = kExitOk;
     {
         Scene scene;
         std::string error;
-        if (!scene.init(&graph, &pack, &game, error)) {
+        if (!scene.init(&graph, &pack, error)) {
             std::cerr << "tilpet: " << error << " in \"" << opt.pack << "\"\n";
             return kExitRuntime;
         }
+        scene.update(game, kScreenWidth, kScreenHeight);
         scene.draw();
         const Json j = table_json(game, opt);
         if (opt.window) {

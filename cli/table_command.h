@@ -39,11 +39,11 @@ struct DiscardWaits {
     int count = 0;               // successes the wait search counted
     std::vector<Tilpet> waits;   // distinct waits, in the order first recorded
 };
-DiscardWaits discard_waits(const Seat& s, std::size_t index);
+DiscardWaits discard_waits(const SeatPicture& s, std::size_t index);
 
 // A seat's state and the library's judgement of it, in the schema of
 // docs/cli.md.
-Json seat_json(const Game& g, int seat);
+Json seat_json(const TablePicture& g, int seat);
 
 }  // namespace cli
 

@@ -1,25 +1,29 @@
-// The play command: the table engine's hands in a window, seat 0 played by
-// the person at the keyboard and mouse, seats 1 to 3 by bots.
+// The play command: a match of the table engine's hands in a window, seat 0
+// played by the person at the keyboard and mouse, seats 1 to 3 by bots.
 //
 // The loop of one frame: take the window's events, let the bots decide
 // while it is their turn (one visible action per pause), offer the local
 // player its decision as buttons and tile clicks, draw, present.
 #include "play.h"
 
+#include "display.h"
+#include "help.h"
 #include "play_board.h"
 #include "play_ui.h"
-#include "display.h"
+#include "table_source.h"
+#include "words.h"
 
 #include "zgraph.h"
 
-#include <tilpet/bots.h>
 #include <tilpet/game.h>
 
 #include <SDL.h>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <chrono>
-#include <fstream>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 
 namespace cli {
@@ -32,38 +36,30 @@ constexpr const char* kTitle = "tilpet play";
 // What run_play returns: the command's exit codes.
 constexpr int kExitOk = 0;
 constexpr int kExitRuntime = 1;
-constexpr const char* kSeatWords[4] = {"you", "right seat", "opposite seat", "left seat"};
 
-std::string tile_word(Tilpet t) {
-    char text[3];
-    tg::tile_text(t, text);
-    return text;
-}
-
-// "right seat pungs 5s": an event as the local player reads it; empty for
-// events nobody needs to read (another seat's draw).
+// "right seat pungs 5 dots (5p)": an event as the local player reads it;
+// empty for events nobody needs to read (another seat's draw).
 std::string event_words(const tg::Event& e) {
     const bool you = e.seat == kLocalSeat;
-    const std::string who = e.seat >= 0 && e.seat < 4 ? kSeatWords[e.seat] : "";
+    const std::string who = seat_word(e.seat);
     auto verb = [&](const char* v) { return who + " " + v + (you ? "" : "s"); };
     switch (e.kind) {
         case tg::EventKind::Deal: return "new hand, " + who + (you ? " deal" : " deals");
         case tg::EventKind::Flower: return verb("set") + " a flower aside";
         case tg::EventKind::Bonus:
-            return who + (you ? " hold" : " holds") + " an opening bonus: " +
-                   tg::bonus_name(static_cast<tg::BonusKind>(e.detail));
-        case tg::EventKind::Draw: return you ? "you draw " + tile_word(e.tile) : "";
-        case tg::EventKind::Discard: return verb("discard") + " " + tile_word(e.tile);
+            return who + (you ? " hold" : " holds") + " an opening bonus: " + bonus_title(e.detail) + ", 2 from each other seat";
+        case tg::EventKind::Draw: return you ? "you draw " + tile_name(e.tile) : "";
+        case tg::EventKind::Discard: return verb("discard") + " " + tile_name(e.tile);
         case tg::EventKind::ConcealedKong:
-            return who + (you ? " declare" : " declares") + " a concealed kong" + (you ? " of " + tile_word(e.tile) : "");
-        case tg::EventKind::AddedKong: return verb("add") + " " + tile_word(e.tile) + " to a pung";
-        case tg::EventKind::Pung: return verb("pung") + " " + tile_word(e.tile);
-        case tg::EventKind::Kong: return verb("kong") + " " + tile_word(e.tile);
-        case tg::EventKind::Chow: return verb("chow") + " " + tile_word(e.tile);
+            return who + (you ? " declare" : " declares") + " a concealed kong" + (you ? " of " + tile_name(e.tile) : "");
+        case tg::EventKind::AddedKong: return verb("add") + " " + tile_name(e.tile) + " to a pung";
+        case tg::EventKind::Pung: return verb("pung") + " " + tile_name(e.tile);
+        case tg::EventKind::Kong: return verb("kong") + " " + tile_name(e.tile);
+        case tg::EventKind::Chow: return verb("chow") + " " + tile_name(e.tile);
         case tg::EventKind::Win:
-            return verb("win") + " on " + tile_word(e.tile) +
-                   (e.from == e.seat || e.from < 0 ? ", self-drawn" : std::string(" from ") + kSeatWords[e.from]);
-        case tg::EventKind::Exhausted: return "wall exhausted";
+            return verb("win") + " on " + tile_name(e.tile) +
+                   (e.from == e.seat || e.from < 0 ? ", self-drawn" : std::string(" from the ") + seat_word(e.from));
+        case tg::EventKind::Exhausted: return "the wall is exhausted";
     }
     return "";
 }
@@ -76,15 +72,18 @@ Tilpet shifted(Tilpet t, int by) {
     return t;
 }
 
-// The tiles a claim or kong makes, as its button shows them.
-std::vector<Tilpet> action_tiles(const tg::Action& a) {
+// The tiles a claim or kong makes, as its button shows them, and which of
+// them is the claimed tile.
+std::vector<Tilpet> action_tiles(const tg::Action& a, int& claimed) {
+    claimed = -1;
     switch (a.kind) {
         case tg::ActionKind::Chow: {
             const int low = a.shape == tg::ChowShape::Low ? 0 : a.shape == tg::ChowShape::Middle ? -1 : -2;
+            claimed = -low;
             return {shifted(a.tile, low), shifted(a.tile, low + 1), shifted(a.tile, low + 2)};
         }
-        case tg::ActionKind::Pung: return {a.tile, a.tile, a.tile};
-        case tg::ActionKind::Kong:
+        case tg::ActionKind::Pung: claimed = 2; return {a.tile, a.tile, a.tile};
+        case tg::ActionKind::Kong: claimed = 3; return {a.tile, a.tile, a.tile, a.tile};
         case tg::ActionKind::ConcealedKong:
         case tg::ActionKind::AddedKong: return {a.tile, a.tile, a.tile, a.tile};
         case tg::ActionKind::SelfDrawnWin:
@@ -106,7 +105,7 @@ bool action_button(const tg::Action& a, Button& b) {
         case tg::ActionKind::Pass: b.label = "Pass"; b.key = "space"; break;
         default: return false;
     }
-    b.tiles = action_tiles(a);
+    b.tiles = action_tiles(a, b.claimed);
     return true;
 }
 
@@ -118,196 +117,239 @@ Json action_json(const tg::Action& a) {
 
 Json box_json(const Box& b) { return {{"x", b.x}, {"y", b.y}, {"w", b.w}, {"h", b.h}}; }
 
+Json tiles_json(const std::vector<Tilpet>& tiles) {
+    Json j = Json::array();
+    for (Tilpet t : tiles) j.push_back(tile_word(t));
+    return j;
+}
+
+Json help_json(const Help& h, const Tilpet* hovered) {
+    Json j{{"distance", h.distance}, {"ready", h.ready}, {"waits", tiles_json(h.waits)},
+           {"hovered", hovered ? Json(tile_word(*hovered)) : Json()}};
+    if (h.hovered)
+        j["discard"] = {{"tile", tile_word(h.discard.discard)}, {"distance", h.discard.distance},
+                        {"useful", tiles_json(h.discard.useful)}, {"unseen", h.discard.unseen}};
+    return j;
+}
+
 std::uint64_t clock_seed() {
     return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
-// One window's session: hands one after another, the dealer passed on.
+std::string signed_points(int p) { return (p > 0 ? "+" : "") + std::to_string(p); }
+
+// One window's match: hands one after another, the dealer passed on.
 class Session {
 public:
     explicit Session(const PlayOptions& opt) : m_opt(opt) {}
+    ~Session();
     int run();
 
 private:
     bool start(std::string& error);
+    bool open_log(std::string& error);
     bool new_hand(std::string& error);
-    bool handle(const SDL_Event& e);
-    void key(SDL_Keycode k);
+    void handle(const SDL_Event& e);
+    void key(const SDL_KeyboardEvent& k);
     void click(int x, int y);
+    void pointer(int x, int y);
     void take(const tg::Action& a);
+    void stepped(const tg::Action& a, int before);
+    void after_step(int before);
     void advance();
     void offer_decision();
-    void after_step();
     void finish_hand();
+    void next_hand();
     void save_shot();
     void refresh();
-
-    bool local_decides() const { return !m_table.finished() && m_table.to_act() == kLocalSeat; }
+    void show_help();
+    void write_failed(const std::string& what, const std::string& reason);
+    void print_summary();
+    bool own_turn() const { return m_source->local_decides() && m_source->view().obs.phase == tg::Phase::Turn; }
+    const Tilpet* hovered_tile() const;
 
     const PlayOptions& m_opt;
     ZGraph m_graph;
     CUnPackFile m_pack;
     Presenter m_presenter;
     Board m_board;
-    tg::Table m_table;
-    std::unique_ptr<tg::Bot> m_bots[4];
+    LocalTable m_local;
+    TableSource* m_source = &m_local;
+    Match m_match;
 
     std::uint64_t m_seed = 0;
-    int m_dealer = 0;
-    int m_hand = 0;
-    int m_hands_done = 0;
-    int m_events_seen = 0;
     bool m_quit = false;
-    bool m_failed = false;
+    bool m_failed = false;       // the session stopped on a fault
+    bool m_writeFailed = false;  // a write failed: the exit code is 1
     std::string m_error;
-    std::uint64_t m_next_bot = 0;  // SDL ticks before which no bot acts
+    std::uint64_t m_nextBot = 0;  // SDL ticks before which no bot acts
+    int m_eventsSeen = 0;
 
     tg::Action m_legal[tg::kMaxActions];
-    int m_legal_count = 0;
+    int m_legalCount = 0;
     bool m_dirty = false;            // the picture lags behind the table
     bool m_offered = false;          // the current decision has been laid out
     std::vector<Button> m_buttons;   // choice = index into m_legal
-    std::vector<tg::Action> m_button_actions;
-    std::ofstream m_log;
+    bool m_help = false;             // F1: the help column shows
+    Help m_helpText;
+    int m_hover = -1;                // the local tile under the pointer
+    int m_pointerX = -1, m_pointerY = -1;
+    std::FILE* m_log = nullptr;
 };
+
+Session::~Session() {
+    if (m_log) std::fclose(m_log);
+}
 
 bool Session::start(std::string& error) {
     if (!m_pack.Open(m_opt.pack.c_str())) {
         error = "cannot open the resource pack \"" + m_opt.pack + "\": " + platform_reason(m_opt.pack);
         return false;
     }
-    for (int s = 1; s < 4; ++s) {
-        const std::string& name = m_opt.bots[static_cast<std::size_t>(s - 1)];
-        m_bots[s] = tg::make_bot(name);
-        if (!m_bots[s]) {
-            error = "unknown bot \"" + name + "\"";
-            return false;
-        }
-    }
-    if (!m_graph.Create(kScreenWidth, kScreenHeight)) {
-        error = std::string("cannot create the back screen: ") + ZGetError();
-        return false;
-    }
+    if (!m_local.set_bots(m_opt.bots, error)) return false;
+    if (!m_presenter.create(m_graph, error)) return false;
     if (!m_board.init(&m_graph, &m_pack, m_opt.font, error)) return false;
-    if (!m_opt.log.empty()) {
-        m_log.open(m_opt.log, std::ios::binary | std::ios::trunc);
-        if (!m_log) {
-            error = "cannot write \"" + m_opt.log + "\"";
-            return false;
-        }
-    }
     if (!m_presenter.open(m_graph, kTitle, error)) return false;
+    // Only now that the window is up does the log open: a failed start
+    // leaves an existing log as it was.
+    if (!open_log(error)) return false;
     m_seed = m_opt.seed ? *m_opt.seed : clock_seed();
+    m_match.firstSeed = m_seed;
+    m_match.last = m_opt.hands == 1;
+    if (m_opt.json)
+        std::cout << Json({{"session", {{"seed", m_seed}, {"hands", m_opt.hands}}}}).dump() << std::endl;
+    else
+        std::cout << "tilpet play: seed " << m_seed << " (tilpet play --seed " << m_seed
+                  << " deals these hands again)" << std::endl;
     return new_hand(error);
 }
 
-bool Session::new_hand(std::string& error) {
-    tg::TableOptions options;
-    options.dealer = m_dealer;
-    const std::uint64_t seed = m_seed + static_cast<std::uint64_t>(m_hand);
-    m_table.reset(seed, options);
-    for (int s = 1; s < 4; ++s) m_bots[s]->reset(seed * 4 + static_cast<std::uint64_t>(s));
-    m_events_seen = 0;
-    m_offered = false;
-    m_buttons.clear();
-    m_next_bot = SDL_GetTicks64() + static_cast<std::uint64_t>(m_opt.speed * 1000);
-    if (m_opt.json)
-        std::cout << Json({{"hand", m_hand}, {"seed", seed}, {"dealer", m_dealer}}).dump() << std::endl;
-    after_step();
-    m_dirty = false;
-    return m_board.update(m_table, m_hand, error);
+bool Session::open_log(std::string& error) {
+    if (m_opt.log.empty()) return true;
+    m_log = std::fopen(m_opt.log.c_str(), m_opt.log_truncate ? "wb" : "ab");
+    if (!m_log) {
+        error = "cannot open the log \"" + m_opt.log + "\": " + std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
-// Reads the events the last step logged into the log line, and prints the
-// decisions taken since for a scripted player.
-void Session::after_step() {
-    const tg::Event* events = m_table.events();
-    for (; m_events_seen < m_table.event_count(); ++m_events_seen) {
-        const std::string words = event_words(events[m_events_seen]);
-        if (!words.empty()) m_board.set_log_line(words);
+void Session::write_failed(const std::string& what, const std::string& reason) {
+    std::cerr << "tilpet: cannot write " << what << ": " << reason << std::endl;
+    m_board.add_message("cannot write " + what);
+    m_writeFailed = true;
+}
+
+bool Session::new_hand(std::string& error) {
+    const std::uint64_t seed = m_seed + static_cast<std::uint64_t>(m_match.hand);
+    if (!m_source->deal(seed, m_match.dealer, error)) return false;
+    m_eventsSeen = 0;
+    m_offered = false;
+    m_buttons.clear();
+    m_nextBot = SDL_GetTicks64() + static_cast<std::uint64_t>(m_opt.speed * 1000);
+    m_board.clear_messages();
+    if (m_opt.json)
+        std::cout << Json({{"hand", m_match.hand}, {"seed", seed}, {"dealer", m_match.dealer},
+                           {"prevalent", wind_name(m_match.prevalent)}})
+                         .dump()
+                  << std::endl;
+    after_step(0);
+    refresh();
+    return true;
+}
+
+// Puts the events since the last step into the status lines.
+void Session::after_step(int before) {
+    const HandView& v = m_source->view();
+    for (m_eventsSeen = before; m_eventsSeen < v.eventCount; ++m_eventsSeen) {
+        const std::string words = event_words(v.events[m_eventsSeen]);
+        if (!words.empty()) m_board.add_message(words);
     }
 }
 
 void Session::refresh() {
     m_dirty = false;
-    std::string error;
-    if (!m_board.update(m_table, m_hand, error)) {
-        m_error = error;
-        m_failed = m_quit = true;
-    }
+    m_board.update(m_source->view(), m_presenter.width(), m_presenter.height());
+    if (!m_buttons.empty()) m_board.lay_out(m_buttons);
+    m_hover = -1;
+    if (m_pointerX >= 0) pointer(m_pointerX, m_pointerY);
 }
 
 void Session::take(const tg::Action& a) {
-    const int before = m_table.event_count();
-    const tg::StepError err = m_table.step(a);
+    const int before = m_source->view().eventCount;
+    const tg::StepError err = m_source->take(a);
     if (err != tg::StepError::Ok) {
         // Only legal actions are offered; a refusal is a fault of ours.
         m_error = std::string("the table refused ") + tg::action_name(a.kind) + ": " + tg::describe(err);
         m_failed = m_quit = true;
         return;
     }
-    if (m_opt.json) std::cout << Json({{"step", action_json(a)}}).dump() << std::endl;
-    after_step();
-    bool visible = false;
-    for (int i = before; i < m_table.event_count(); ++i) visible |= paced(m_table.events()[i].kind);
-    if (visible) m_next_bot = SDL_GetTicks64() + static_cast<std::uint64_t>(m_opt.speed * 1000);
     m_offered = false;
     m_buttons.clear();
+    stepped(a, before);
+}
+
+// After a step of any seat: its line for a script, the events in words,
+// the pause when something a person should see happened, the hand's end.
+void Session::stepped(const tg::Action& a, int before) {
+    if (m_opt.json) std::cout << Json({{"step", action_json(a)}}).dump() << std::endl;
+    after_step(before);
+    const HandView& v = m_source->view();
+    bool visible = false;
+    for (int i = before; i < v.eventCount; ++i) visible |= paced(v.events[i].kind);
+    if (visible) m_nextBot = SDL_GetTicks64() + static_cast<std::uint64_t>(m_opt.speed * 1000);
     m_dirty = true;
-    if (m_table.finished()) finish_hand();
+    if (v.finished) finish_hand();
 }
 
 // Lets bots decide while it is their turn and the pause since the last
 // visible action is over; a decision of the local player stops them.
 void Session::advance() {
-    while (!m_quit && !m_table.finished() && !local_decides() && SDL_GetTicks64() >= m_next_bot) {
-        const tg::Seat s = m_table.to_act();
-        tg::Action legal[tg::kMaxActions];
-        const int n = m_table.legal_actions(s, legal);
-        if (n <= 0) {
-            m_error = "the table offers seat " + std::to_string(s) + " no action";
-            m_failed = m_quit = true;
+    while (!m_quit && !m_source->view().finished && !m_source->local_decides() && SDL_GetTicks64() >= m_nextBot) {
+        const int before = m_source->view().eventCount;
+        tg::Action a;
+        if (!m_source->others_act(a, m_error)) {
+            if (!m_error.empty()) m_failed = m_quit = true;
             return;
         }
-        take(m_bots[s]->act(m_table.observation(s), legal, n));
+        stepped(a, before);
     }
     // The picture is laid out again once for all the steps of a frame.
     if (m_dirty) refresh();
-    if (local_decides() && !m_offered) offer_decision();
+    if (m_source->local_decides() && !m_offered) offer_decision();
 }
 
 // Lays out the local player's choices. A lone pass is taken at once: there
 // is nothing to decide.
 void Session::offer_decision() {
-    m_legal_count = m_table.legal_actions(kLocalSeat, m_legal);
-    if (m_legal_count == 1 && m_legal[0].kind == tg::ActionKind::Pass) {
+    m_legalCount = m_source->legal_actions(m_legal);
+    if (m_legalCount == 1 && m_legal[0].kind == tg::ActionKind::Pass) {
         take(m_legal[0]);
         return;
     }
     m_buttons.clear();
-    m_button_actions.clear();
-    for (int i = 0; i < m_legal_count; ++i) {
+    for (int i = 0; i < m_legalCount; ++i) {
         Button b;
         if (!action_button(m_legal[i], b)) continue;
         b.choice = i;
         m_buttons.push_back(b);
-        m_button_actions.push_back(m_legal[i]);
     }
     m_board.lay_out(m_buttons);
     m_offered = true;
+    if (m_help) show_help();
     if (!m_opt.json) return;
     Json buttons = Json::array();
     for (const Button& b : m_buttons)
         buttons.push_back({{"label", b.label}, {"key", b.key}, {"box", box_json(b.box)},
-                           {"action", action_json(m_legal[b.choice])}});
+                           {"action", action_json(m_legal[b.choice])}, {"claimed", b.claimed}});
     Json tiles = Json::array();
     for (const HandPlace& p : m_board.hand_places())
         tiles.push_back({{"tile", tile_word(p.tile)}, {"drawn", p.drawn}, {"box", box_json(p.box)}});
     Json legal = Json::array();
-    for (int i = 0; i < m_legal_count; ++i) legal.push_back(action_json(m_legal[i]));
+    for (int i = 0; i < m_legalCount; ++i) legal.push_back(action_json(m_legal[i]));
     std::cout << Json({{"decision",
-                        {{"phase", m_table.phase() == tg::Phase::Turn ? "turn" : "claim"},
-                         {"step", m_table.step_count()},
+                        {{"phase", m_source->view().obs.phase == tg::Phase::Turn ? "turn" : "claim"},
+                         {"step", m_source->view().steps},
                          {"legal", legal},
                          {"buttons", buttons},
                          {"hand", tiles}}}})
@@ -316,31 +358,83 @@ void Session::offer_decision() {
 }
 
 void Session::finish_hand() {
-    if (m_log.is_open()) {
+    const HandView& v = m_source->view();
+    const tg::Result& r = v.result;
+    for (int s = 0; s < tg::kSeats; ++s) m_match.totals[s] += r.scores[s];
+    if (r.exhausted || r.winner < 0)
+        ++m_match.drawn;
+    else
+        ++m_match.wins[r.winner];
+    ++m_match.handsEnded;
+    if (m_log) {
         std::string text;
-        tg::write_log(m_table, m_hand, text);
-        m_log << text;
-        m_log.flush();
+        m_source->write_log(m_match.hand, text);
+        errno = 0;
+        const bool written = std::fwrite(text.data(), 1, text.size(), m_log) == text.size() && std::fflush(m_log) == 0;
+        if (!written) {
+            write_failed("the log \"" + m_opt.log + "\"", errno ? std::strerror(errno) : "write error");
+            std::fclose(m_log);
+            m_log = nullptr;
+        }
     }
     if (m_opt.json) {
-        const tg::Result& r = m_table.result();
+        Json items = Json::array();
+        for (const ScoreItem& item : score_items(v))
+            items.push_back({{"kind", item.kind}, {"name", item.name}, {"seat", item.seat}, {"points", item.points},
+                             {"from", item.from < 0 ? Json() : Json(item.from)}, {"change", item.change}});
         std::cout << Json({{"result",
-                            {{"hand", m_hand},
+                            {{"hand", m_match.hand},
                              {"winner", r.winner},
                              {"exhausted", r.exhausted},
                              {"self_drawn", r.self_drawn},
                              {"scores", r.scores},
-                             {"steps", m_table.step_count()}}}})
+                             {"items", items},
+                             {"totals", m_match.totals},
+                             {"steps", v.steps}}}})
                          .dump()
                   << std::endl;
     }
 }
 
+void Session::next_hand() {
+    if (m_match.last) {
+        m_quit = true;
+        return;
+    }
+    ++m_match.hand;
+    m_match.dealer = m_match.hand % tg::kSeats;
+    // The round wind moves on once every seat has dealt.
+    m_match.prevalent = (m_match.hand / tg::kSeats) % tg::kSeats;
+    m_match.last = m_opt.hands > 0 && m_match.hand + 1 >= m_opt.hands;
+    std::string error;
+    if (!new_hand(error)) {
+        m_error = error;
+        m_failed = m_quit = true;
+    }
+}
+
 void Session::save_shot() {
-    if (m_opt.shot.empty()) return;
-    const bool ok = m_graph.GetBackScreen()->SavePNG(m_opt.shot.c_str());
-    if (!ok) std::cerr << "tilpet: cannot write \"" << m_opt.shot << "\": " << platform_reason(m_opt.shot) << "\n";
+    if (m_opt.shot.empty()) {
+        m_board.add_message("F12 saves a picture only with --shot FILE.png");
+        if (m_opt.json) std::cout << Json({{"shot", Json()}}).dump() << std::endl;
+        return;
+    }
+    std::string reason;
+    const bool ok = m_presenter.save_png(m_graph, m_opt.shot, reason);
+    if (!ok) write_failed("\"" + m_opt.shot + "\"", reason);
+    else m_board.add_message("saved the picture to " + m_opt.shot);
     if (m_opt.json) std::cout << Json({{"shot", ok ? Json(m_opt.shot) : Json()}}).dump() << std::endl;
+}
+
+const Tilpet* Session::hovered_tile() const {
+    if (m_hover < 0 || m_hover >= static_cast<int>(m_board.hand_places().size())) return nullptr;
+    return &m_board.hand_places()[static_cast<std::size_t>(m_hover)].tile;
+}
+
+void Session::show_help() {
+    const Tilpet* hovered = own_turn() ? hovered_tile() : nullptr;
+    m_helpText = make_help(m_source->view().obs, hovered);
+    if (m_opt.json) std::cout << Json({{"help", help_json(m_helpText, hovered)}}).dump() << std::endl;
 }
 
 // The button of the key's kind: the only one, or the next after the marked
@@ -362,42 +456,34 @@ int keyed_button(std::vector<Button>& buttons, const std::string& key) {
     return -2;  // marked only: Enter takes it
 }
 
-void Session::key(SDL_Keycode k) {
+void Session::key(const SDL_KeyboardEvent& e) {
+    const SDL_Keycode k = e.keysym.sym;
     if (k == SDLK_ESCAPE) {
         m_quit = true;
         return;
     }
-    if (k == SDLK_F12) {
-        save_shot();
+    if (k == SDLK_F12) return save_shot();
+    if (k == SDLK_F11 || (k == SDLK_RETURN && (e.keysym.mod & KMOD_ALT))) return m_presenter.toggle_fullscreen(m_graph);
+    if (k == SDLK_F1) {
+        m_help = !m_help;
+        if (m_help) show_help();
         return;
     }
-    if (m_table.finished()) {
-        if (k != SDLK_SPACE && k != SDLK_RETURN && k != SDLK_n) return;
-        ++m_hands_done;
-        if (m_opt.hands > 0 && m_hands_done >= m_opt.hands) {
-            m_quit = true;
-            return;
-        }
-        ++m_hand;
-        m_dealer = (m_dealer + 1) % 4;
-        std::string error;
-        if (!new_hand(error)) {
-            m_error = error;
-            m_failed = m_quit = true;
-        }
+    const HandView& v = m_source->view();
+    if (v.finished) {
+        if (k == SDLK_SPACE || k == SDLK_RETURN || k == SDLK_n) next_hand();
         return;
     }
-    if (!local_decides() || !m_offered) return;
+    if (!m_source->local_decides() || !m_offered) return;
     if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
         for (const Button& b : m_buttons)
             if (b.marked) return take(m_legal[b.choice]);
         return;
     }
-    if (k == SDLK_SPACE && m_table.phase() == tg::Phase::Turn) {
+    if (k == SDLK_SPACE && v.obs.phase == tg::Phase::Turn) {
         // Passing on the own turn lets the drawn tile go.
-        const tg::Observation obs = m_table.observation(kLocalSeat);
-        for (int i = 0; i < m_legal_count; ++i)
-            if (obs.has_drawn && m_legal[i].kind == tg::ActionKind::Discard && m_legal[i].tile == obs.drawn)
+        for (int i = 0; i < m_legalCount; ++i)
+            if (v.obs.has_drawn && m_legal[i].kind == tg::ActionKind::Discard && m_legal[i].tile == v.obs.drawn)
                 return take(m_legal[i]);
         return;
     }
@@ -409,40 +495,79 @@ void Session::key(SDL_Keycode k) {
 }
 
 void Session::click(int x, int y) {
-    if (!local_decides() || !m_offered) return;
+    if (!m_source->local_decides() || !m_offered) return;
     const int b = button_at(m_buttons, x, y);
     if (b >= 0) return take(m_legal[m_buttons[static_cast<std::size_t>(b)].choice]);
-    if (m_table.phase() != tg::Phase::Turn) return;
+    if (!own_turn()) return;
     const int t = m_board.tile_at(x, y);
     if (t < 0) return;
     const Tilpet tile = m_board.hand_places()[static_cast<std::size_t>(t)].tile;
-    for (int i = 0; i < m_legal_count; ++i)
+    for (int i = 0; i < m_legalCount; ++i)
         if (m_legal[i].kind == tg::ActionKind::Discard && m_legal[i].tile == tile) return take(m_legal[i]);
 }
 
-// False when the event ends the session.
-bool Session::handle(const SDL_Event& e) {
+// The pointer at (x, y) of the table: the hovered tile rises only when a
+// discard is open to choose; the button under it lights up.
+void Session::pointer(int x, int y) {
+    m_pointerX = x;
+    m_pointerY = y;
+    const bool discarding = own_turn() && m_offered;
+    m_board.mouse_move(x, y, discarding);
+    for (Button& b : m_buttons) b.hover = b.box.contains(x, y);
+    const int hover = discarding ? m_board.tile_at(x, y) : -1;
+    if (hover == m_hover) return;
+    m_hover = hover;
+    if (m_help && discarding) show_help();
+}
+
+void Session::handle(const SDL_Event& e) {
     int x = 0, y = 0;
     switch (e.type) {
         case SDL_QUIT: m_quit = true; break;
         case SDL_KEYDOWN:
-            if (!e.key.repeat) key(e.key.keysym.sym);
+            if (!e.key.repeat) key(e.key);
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) m_presenter.fit(e.window.data1, e.window.data2);
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                m_presenter.fit(e.window.data1, e.window.data2);
+                m_dirty = true;
+            }
             break;
         case SDL_MOUSEMOTION:
-            if (m_presenter.to_screen(e.motion.x, e.motion.y, x, y)) m_board.mouse_move(x, y);
+            if (m_presenter.to_screen(e.motion.x, e.motion.y, x, y)) pointer(x, y);
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && m_presenter.to_screen(e.button.x, e.button.y, x, y)) {
-                m_board.mouse_move(x, y);
+                pointer(x, y);
                 click(x, y);
             }
             break;
         default: break;
     }
-    return !m_quit;
+}
+
+// The match as it ended: hands, wins by seat, final scores.
+void Session::print_summary() {
+    if (m_opt.json) {
+        std::cout << Json({{"match",
+                            {{"hands", m_match.handsEnded},
+                             {"first_seed", m_match.firstSeed},
+                             {"wins", m_match.wins},
+                             {"drawn", m_match.drawn},
+                             {"scores", m_match.totals}}}})
+                         .dump()
+                  << std::endl;
+        return;
+    }
+    std::cout << "match: " << m_match.handsEnded << (m_match.handsEnded == 1 ? " hand" : " hands") << " from seed "
+              << m_match.firstSeed << "\n";
+    std::cout << "wins:";
+    for (int s = 0; s < tg::kSeats; ++s) std::cout << (s ? ", " : " ") << seat_word(s) << " " << m_match.wins[s];
+    std::cout << ", drawn " << m_match.drawn << "\n";
+    std::cout << "scores:";
+    for (int s = 0; s < tg::kSeats; ++s)
+        std::cout << (s ? ", " : " ") << seat_word(s) << " " << signed_points(m_match.totals[s]);
+    std::cout << std::endl;
 }
 
 int Session::run() {
@@ -459,14 +584,22 @@ int Session::run() {
         }
         if (m_quit) break;
         advance();
-        m_board.draw(m_table, m_buttons);
+        if (m_dirty) refresh();
+        m_board.draw(m_source->view(), m_match, m_buttons, m_help ? &m_helpText : nullptr);
         m_presenter.present(m_graph);
+    }
+    print_summary();
+    if (m_log && std::fclose(m_log) != 0) write_failed("the log \"" + m_opt.log + "\"", std::strerror(errno));
+    m_log = nullptr;
+    if (!std::cout.flush()) {
+        std::cerr << "tilpet: cannot write the standard output\n";
+        m_writeFailed = true;
     }
     if (m_failed) {
         std::cerr << "tilpet: " << m_error << "\n";
         return kExitRuntime;
     }
-    return kExitOk;
+    return m_writeFailed ? kExitRuntime : kExitOk;
 }
 
 }  // namespace

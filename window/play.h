@@ -15,16 +15,18 @@ struct PlayOptions {
     std::optional<std::uint64_t> seed;  // the first hand's seed; none: from the clock
     std::vector<std::string> bots{"efficiency", "efficiency", "efficiency"};  // seats 1, 2, 3
     double speed = 0.5;                 // seconds a bot's action stays before the next
-    std::string log;                    // JSON-lines game log to write; empty: none
+    std::string log;                    // JSON-lines game log to append to; empty: none
+    bool log_truncate = false;          // start the log over instead of appending
     std::string font;                   // the buttons' font; empty: the tile art's face
     std::string shot;                   // F12 writes the frame here; empty: off
     int hands = 0;                      // quit after this many hands end; 0: never
     bool json = false;                  // print decisions and steps as JSON lines
 };
 
-// Plays until Esc, the window's close button or the hand limit. Returns
+// Plays a match until Esc, the window's close button or the hand limit,
+// then prints its summary. The log opens only once the window is up. Returns
 // the command's exit code: 0, or 1 when no display, pack or font can be
-// opened or the session fails.
+// opened, the session fails or a write (log, picture, output) failed.
 int run_play(const PlayOptions& opt);
 
 }  // namespace cli

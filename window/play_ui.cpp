@@ -5,6 +5,8 @@
 
 #include "zgraph.h"
 
+#include <tilpet/layout.h>
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -19,11 +21,13 @@ constexpr int kFontFace = 2;
 constexpr std::uint32_t kButtonFace = 0xF3EBD2;     // the ivory of the tiles
 constexpr std::uint32_t kButtonEdge = 0x2B2B2B;
 constexpr std::uint32_t kButtonMarked = 0xFFD21A;   // the hover cover's yellow
+constexpr std::uint32_t kButtonHover = 0xFFF4C2;    // a lighter ivory under the pointer
+constexpr std::uint32_t kClaimedMark = 0xD8322A;    // the frame of the claimed tile
 constexpr std::uint32_t kLabelInk = 0x1A1A1A;
 constexpr std::uint32_t kKeyInk = 0x6A5F4A;
-constexpr int kPad = 8;
+constexpr int kPad = 6;
 constexpr int kButtonGap = 10;
-constexpr int kTileGap = 6;  // between a button's tiles and its label
+constexpr int kTileGap = 4;  // between a button's tiles and its label
 
 // SDL2_ttf is initialised once for all fonts and left so until exit: the
 // library holds no resource a process needs back.
@@ -163,9 +167,9 @@ void lay_buttons(std::vector<Button>& buttons, const Font& font, int centre_x, i
     int total = 0;
     for (Button& b : buttons) {
         const int tiles = tiles_width(b);
-        b.box.w = std::max(font.measure(b.label).w + 2 * kPad, tiles + 2 * kPad);
-        b.box.w = std::max(b.box.w, 72);
-        b.box.h = kPad + (b.tiles.empty() ? 0 : kSmallTileH + kTileGap) + text_h + text_h * 2 / 3 + kPad;
+        const int label = font.measure(b.label + "  " + b.key).w;
+        b.box.w = std::max({label + 2 * kPad, tiles + 2 * kPad, 72});
+        b.box.h = kPad + (b.tiles.empty() ? 0 : kSmallTileH + kTileGap) + text_h + kPad;
         total += b.box.w;
     }
     total += kButtonGap * (static_cast<int>(buttons.size()) - 1);
@@ -185,17 +189,25 @@ void draw_buttons(SDL_Surface* target, const std::vector<Button>& buttons, const
     strips.resize(buttons.size());
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const Button& b = buttons[i];
-        fill_box(target, b.box, b.marked ? kButtonMarked : kButtonFace);
-        frame_box(target, b.box, kButtonEdge, 2);
+        fill_box(target, b.box, b.marked ? kButtonMarked : b.hover ? kButtonHover : kButtonFace);
+        frame_box(target, b.box, kButtonEdge, b.hover ? 3 : 2);
         int y = b.box.y + kPad;
         if (!b.tiles.empty()) {
             if (!strips[i]) strips[i] = std::make_unique<TileStrip>();
-            strips[i]->init(b.tiles, b.box.x + (b.box.w - tiles_width(b)) / 2, y, graph, pack);
+            const int x = b.box.x + (b.box.w - tiles_width(b)) / 2;
+            strips[i]->init(b.tiles, x, y, graph, pack);
             strips[i]->draw();
+            // The tile the claim takes, framed among the tiles it makes.
+            if (b.claimed >= 0 && b.claimed < static_cast<int>(b.tiles.size()))
+                frame_box(target, {x + b.claimed * (kSmallTileW - TilpetOverlap[0][1]) - 2, y - 2, kSmallTileW + 4,
+                                   kSmallTileH + 4},
+                          kClaimedMark, 2);
             y += kSmallTileH + kTileGap;
         }
-        const Box text = draw_text(target, label, b.label, b.box.x + b.box.w / 2, y, kLabelInk, Align::Centre);
-        draw_text(target, small, b.key, b.box.x + b.box.w / 2, y + text.h - 2, kKeyInk, Align::Centre);
+        const int label_w = label.measure(b.label).w, gap = label.measure("  ").w, key_w = small.measure(b.key).w;
+        const int left = b.box.x + (b.box.w - label_w - gap - key_w) / 2;
+        const Box text = draw_text(target, label, b.label, left, y, kLabelInk);
+        draw_text(target, small, b.key, left + label_w + gap, y + text.h - small.measure("Ag").h - 1, kKeyInk);
     }
 }
 
@@ -205,12 +217,55 @@ int button_at(const std::vector<Button>& buttons, int x, int y) {
     return -1;
 }
 
+namespace {
+
+constexpr int kMinW = static_cast<int>(tilpet::layout::kMinWidth);
+constexpr int kMinH = static_cast<int>(tilpet::layout::kMinHeight);
+constexpr float kBaseDpi = 96.0f;
+
+}  // namespace
+
+bool Presenter::create(ZGraph& graph, std::string& error) {
+    int w = kMinW, h = kMinH;
+    if (!m_video && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) m_video = true;
+    const int displays = m_video ? SDL_GetNumVideoDisplays() : 0;
+    for (int d = 0; d < displays; ++d) {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(d, &r) != 0) continue;
+        w = std::max(w, r.w);
+        h = std::max(h, r.h);
+    }
+    if (!graph.Create(w, h)) {
+        error = std::string("cannot create the back screen: ") + ZGetError();
+        return false;
+    }
+    m_width = kMinW;
+    m_height = kMinH;
+    return true;
+}
+
+Presenter::~Presenter() {
+    if (m_video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 bool Presenter::open(ZGraph& graph, const char* title, std::string& error) {
     if (!open_window(graph, title, error)) return false;
-    SDL_SetWindowResizable(graph.GetWindow(), SDL_TRUE);
-    m_screen_w = graph.GetBackScreen()->GetWidth();
-    m_screen_h = graph.GetBackScreen()->GetHeight();
-    m_shown = {0, 0, m_screen_w, m_screen_h};
+    SDL_Window* window = graph.GetWindow();
+    SDL_SetWindowResizable(window, SDL_TRUE);
+    // The display's DPI sets the smallest window at which text stays
+    // readable; the window starts at that size, within the display.
+    const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+    float dpi = kBaseDpi;
+    if (SDL_GetDisplayDPI(display, nullptr, &dpi, nullptr) != 0 || !(dpi >= kBaseDpi)) dpi = kBaseDpi;
+    int w = static_cast<int>(kMinW * dpi / kBaseDpi), h = static_cast<int>(kMinH * dpi / kBaseDpi);
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        w = std::min(w, std::max(usable.w, kMinW));
+        h = std::min(h, std::max(usable.h, kMinH));
+    }
+    SDL_SetWindowMinimumSize(window, w, h);
+    SDL_SetWindowSize(window, w, h);
+    fit(w, h);
     // SDL may make the window anew when it first gives its surface; doing
     // it now means the window a script finds is the one that stays.
     present(graph);
@@ -218,15 +273,14 @@ bool Presenter::open(ZGraph& graph, const char* title, std::string& error) {
 }
 
 void Presenter::fit(int window_w, int window_h) {
-    // The largest size of the back screen's proportions that fits, centred.
-    const long sw = m_screen_w, sh = m_screen_h;
-    long w = window_w, h = window_w * sh / sw;
-    if (h > window_h) {
-        h = window_h;
-        w = window_h * sw / sh;
-    }
-    m_shown = {static_cast<int>((window_w - w) / 2), static_cast<int>((window_h - h) / 2), static_cast<int>(w),
-               static_cast<int>(h)};
+    if (window_w <= 0 || window_h <= 0) return;
+    m_windowW = window_w;
+    m_windowH = window_h;
+    // The scale that fits the minimum table; the table takes the window's
+    // proportions at that scale, within the back screen.
+    const double scale = std::min(static_cast<double>(window_w) / kMinW, static_cast<double>(window_h) / kMinH);
+    m_width = std::max(kMinW, static_cast<int>(window_w / scale + 0.5));
+    m_height = std::max(kMinH, static_cast<int>(window_h / scale + 0.5));
 }
 
 void Presenter::present(ZGraph& graph) {
@@ -234,23 +288,45 @@ void Presenter::present(ZGraph& graph) {
     if (!window) return;
     SDL_Surface* shown = SDL_GetWindowSurface(window);
     if (!shown) return;
-    fit(shown->w, shown->h);
+    if (shown->w != m_windowW || shown->h != m_windowH) fit(shown->w, shown->h);
     SDL_Surface* screen = graph.GetBackScreen()->GetSurface();
-    SDL_Rect to = rect(m_shown);
-    if (m_shown.w == m_screen_w && m_shown.h == m_screen_h) {
-        SDL_BlitSurface(screen, nullptr, shown, &to);
-    } else {
-        SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, 0, 0, 0));
-        SDL_BlitScaled(screen, nullptr, shown, &to);
-    }
+    m_width = std::min(m_width, screen->w);
+    m_height = std::min(m_height, screen->h);
+    SDL_Rect from{0, 0, m_width, m_height};
+    if (m_width == shown->w && m_height == shown->h)
+        SDL_BlitSurface(screen, &from, shown, nullptr);
+    else
+        SDL_BlitScaled(screen, &from, shown, nullptr);
     SDL_UpdateWindowSurface(window);
 }
 
 bool Presenter::to_screen(int x, int y, int& sx, int& sy) const {
-    if (!m_shown.contains(x, y) || m_shown.w <= 0 || m_shown.h <= 0) return false;
-    sx = static_cast<int>(static_cast<long>(x - m_shown.x) * m_screen_w / m_shown.w);
-    sy = static_cast<int>(static_cast<long>(y - m_shown.y) * m_screen_h / m_shown.h);
+    if (m_windowW <= 0 || m_windowH <= 0 || x < 0 || y < 0 || x >= m_windowW || y >= m_windowH) return false;
+    sx = static_cast<int>(static_cast<long>(x) * m_width / m_windowW);
+    sy = static_cast<int>(static_cast<long>(y) * m_height / m_windowH);
     return true;
+}
+
+void Presenter::toggle_fullscreen(ZGraph& graph) {
+    SDL_Window* window = graph.GetWindow();
+    if (!window) return;
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool Presenter::save_png(ZGraph& graph, const std::string& path, std::string& error) const {
+    SDL_Surface* screen = graph.GetBackScreen()->GetSurface();
+    SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, m_width, m_height, 32, screen->format->format);
+    if (!part) {
+        error = std::string("cannot copy the picture: ") + SDL_GetError();
+        return false;
+    }
+    SDL_Rect from{0, 0, m_width, m_height};
+    SDL_BlitSurface(screen, &from, part, nullptr);
+    const ZSprite picture(part, "shot");
+    if (picture.SavePNG(path.c_str())) return true;
+    error = platform_reason(path);
+    return false;
 }
 
 }  // namespace cli

@@ -93,13 +93,15 @@ struct Button {
     std::string label;  // "Pung"
     std::string key;    // "p", shown under the label
     std::vector<Tilpet> tiles;
+    int claimed = -1;   // the tile of `tiles` the claim takes, framed; -1: none
     int choice = -1;    // the caller's meaning of the button
     bool marked = false;
+    bool hover = false; // the pointer is over it
     Box box;            // set by lay_buttons
 };
 
 // Places the buttons in a row centred on `centre_x` with their bottoms at
-// `bottom`, each wide enough for its label and tiles.
+// `bottom`, each wide enough for its label, its key and its tiles.
 void lay_buttons(std::vector<Button>& buttons, const Font& font, int centre_x, int bottom);
 
 // Draws laid-out buttons: label, key and tiles (through tile strips the
@@ -110,23 +112,40 @@ void draw_buttons(SDL_Surface* target, const std::vector<Button>& buttons, const
 // The button under (x, y), or -1.
 int button_at(const std::vector<Button>& buttons, int x, int y);
 
-// Shows the device's back screen in its window scaled to the window's size,
-// kept in proportion and centred, and maps window points back.
+// Shows the table in its window: the table is laid out for the window's
+// size over the pixels of the tile art (scale 1 at the minimum size, more in
+// a larger window), and the back screen's top-left width() x height() part
+// is shown scaled to fill the window. Maps window points back.
 class Presenter {
 public:
-    // Opens the device's window, resizable. False, with a message, when no
-    // display can be opened.
+    // Starts SDL's video for the displays' sizes and makes the back screen
+    // as large as the largest display (at least the minimum table). False,
+    // with a message, when either fails.
+    bool create(ZGraph& graph, std::string& error);
+    // Opens the device's window, resizable, at the minimum table's size
+    // times the display's DPI over 96 (within the display), no smaller than
+    // that. False, with a message, when no display can be opened.
     bool open(ZGraph& graph, const char* title, std::string& error);
     void present(ZGraph& graph);
-    // The window now measures w x h: points map by the new size at once,
-    // before the next frame is shown.
+    // The window now measures w x h: the table's size and points map by the
+    // new size at once, before the next frame is shown.
     void fit(int w, int h);
     // The back-screen point shown at window point (x, y); false outside it.
     bool to_screen(int x, int y, int& sx, int& sy) const;
+    // The size the table is laid out for.
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    // F11 and Alt+Enter: fullscreen on the window's display, or back.
+    void toggle_fullscreen(ZGraph& graph);
+    // Writes the table as shown (width() x height()) to a PNG file. False,
+    // with the reason, on failure.
+    bool save_png(ZGraph& graph, const std::string& path, std::string& error) const;
+    ~Presenter();
 
 private:
-    Box m_shown;  // where the back screen lies in the window
-    int m_screen_w = 0, m_screen_h = 0;
+    int m_width = 0, m_height = 0;    // the table's size on the back screen
+    int m_windowW = 0, m_windowH = 0;
+    bool m_video = false;             // this presenter started SDL's video
 };
 
 }  // namespace cli

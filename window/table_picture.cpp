@@ -45,15 +45,15 @@ std::string event_text(const Event& e) {
 
 }  // namespace
 
-int Game::melds() const {
+int TablePicture::melds() const {
     int n = 0;
-    for (const Seat& s : seats)
+    for (const SeatPicture& s : seats)
         for (int k = 0; k < 4; ++k) n += s.rec.ShowType[k] != SHOW_TYPE_NULL;
     return n;
 }
 
-Game game_state(const Table& table) {
-    Game g;
+TablePicture game_state(const Table& table) {
+    TablePicture g;
     g.seed = table.seed();
     g.wall.assign(table.wall(), table.wall() + table.wall_size());
     g.front = static_cast<std::size_t>(table.front());
@@ -62,10 +62,12 @@ Game game_state(const Table& table) {
     for (std::size_t i = 0; i < g.wall.size(); ++i) g.taken[i] = i < g.front || i >= g.back;
     for (int s = 0; s < kSeats; ++s) {
         const SeatState& st = table.seat(s);
-        Seat& out = g.seats[s];
+        SeatPicture& out = g.seats[s];
         out.rec = st.record;
         out.has_drawn = st.has_drawn;
         out.drawn = st.drawn;
+        // The winner lays the hand down face up; the local hand stands.
+        out.face_up = s != 0 && table.result().finished && !table.result().exhausted && table.result().winner == s;
         for (int i = 0; i < st.discard_count; ++i)
             if (!st.claimed[i]) out.discards.push_back(st.discards[i]);
     }
@@ -117,7 +119,7 @@ void play_turns(Table& table, std::uint64_t seed, int turns) {
     play_until(table, seed, [&](tilpet::game::Seat) { return table.turns() >= turns; });
 }
 
-_UserTilpetData record_after_discard(const Seat& s, std::size_t k) {
+_UserTilpetData record_after_discard(const SeatPicture& s, std::size_t k) {
     CMJRule rule;
     _UserTilpetData rec = s.rec;
     const auto n = static_cast<std::size_t>(rec.HandCardNums);
@@ -131,7 +133,7 @@ _UserTilpetData record_after_discard(const Seat& s, std::size_t k) {
     return rec;
 }
 
-std::vector<Tilpet> shown_hand(const Seat& s) {
+std::vector<Tilpet> shown_hand(const SeatPicture& s) {
     const int n = std::clamp(s.rec.HandCardNums, 0, 13);
     std::vector<Tilpet> v(s.rec.HandCard, s.rec.HandCard + n);
     if (s.has_drawn) v.push_back(s.drawn);

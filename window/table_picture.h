@@ -1,5 +1,6 @@
-// The table as the table command shows it: a state of the table engine
-// (<tilpet/game.h>) in the shape the scene and the printed table read.
+// A picture of the table: a state of the table engine (<tilpet/game.h>),
+// or what one seat sees of it, in the shape the scene and the printed table
+// read.
 #ifndef TILPET_WINDOW_TABLE_PICTURE_H
 #define TILPET_WINDOW_TABLE_PICTURE_H
 
@@ -15,20 +16,21 @@ namespace cli {
 
 constexpr int kSeats = tilpet::game::kSeats;
 
-struct Seat {
+struct SeatPicture {
     _UserTilpetData rec;          // concealed tiles (sorted) and melds
     bool has_drawn = false;       // holds a drawn tile not yet in the record
     Tilpet drawn{};
     std::vector<Tilpet> discards;  // in the order discarded; claimed ones removed
+    bool face_up = false;          // the concealed tiles lie face up (the end of a hand)
 };
 
-struct Game {
+struct TablePicture {
     std::uint64_t seed = 0;        // the engine's seed of the hand
     std::vector<Tilpet> wall;      // in drawing order
     std::vector<bool> taken;       // per wall place: drawn from the wall
     std::size_t front = 0;         // next tile drawn
     std::size_t back = 0;          // one past the last tile left (kong replacements come from here)
-    Seat seats[kSeats];
+    SeatPicture seats[kSeats];
     int current = 0;               // the seat to decide, -1 when the hand is over
     int turns = 0;                 // discards made
     int winner = -1;               // seat that won, -1 while nobody has
@@ -41,7 +43,7 @@ struct Game {
 
 // The engine's table as the command shows it: every seat's full state, the
 // wall, and the event log in words.
-Game game_state(const tilpet::game::Table& table);
+TablePicture game_state(const tilpet::game::Table& table);
 
 // Deals the seed's hand and plays it with efficiency bots at every seat
 // until at least `min_turns` discards were made and a meld stands on the
@@ -58,11 +60,11 @@ void play_table(tilpet::game::Table& table, std::uint64_t seed, int min_turns, i
 void play_turns(tilpet::game::Table& table, std::uint64_t seed, int turns);
 
 // The concealed tiles a seat shows: the record's tiles, then the drawn tile.
-std::vector<Tilpet> shown_hand(const Seat& s);
+std::vector<Tilpet> shown_hand(const SeatPicture& s);
 
 // The record left when the seat discards tile `k` of its shown hand (the
 // drawn tile, if any, joins the concealed tiles, which stay sorted).
-_UserTilpetData record_after_discard(const Seat& s, std::size_t k);
+_UserTilpetData record_after_discard(const SeatPicture& s, std::size_t k);
 
 }  // namespace cli
 

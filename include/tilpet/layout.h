@@ -1,84 +1,157 @@
-// Where a table's views lie in a window of a given size: the four walls a
-// closed square around the centre, each seat's discards in rows turning
-// around the middle inside them, each seat's hand, drawn tile and melds
-// along its edge, and the whole centred. A function of the window size and
-// the wall's length alone, so every picture of a table (the table command,
-// a play window, a test) lays out the same way.
+// Where a table's views lie in a window of a given size, for any picture of
+// the table (the table command's image, the play window, a browser client).
+// Plain C++17: no drawing, no allocation, no exceptions, no I/O.
+//
+// From each window edge inward a seat has its hand (the concealed tiles,
+// the drawn tile set apart, the melds on its right-hand side) along the
+// edge, then its wall, then its river of discards, six a row in three rows
+// (the last row takes any overflow); the four rivers stand in a cross
+// around the centre, where each seat's wind and score are written. The
+// window's own boxes (the status lines at the top left, the hand's facts
+// at the top right, the help column on the left, the buttons above the
+// local hand, the end-of-hand panel) lie where no tile ever does.
+//
+// Seats: 0 at the bottom (the local player), then counter-clockwise: 1 on
+// the right, 2 at the top, 3 on the left. Sizes are in the pixels of the
+// tile art; a window drawn larger scales the picture as a whole.
 #ifndef TILPET_LAYOUT_H
 #define TILPET_LAYOUT_H
 
-#include "ctilpet.h"
+namespace tilpet {
+namespace layout {
 
-#include <vector>
+constexpr int kSeats = 4;
+constexpr int kRiverRows = 3;     // rows of a seat's river; the last takes any overflow
+constexpr int kRiverPlaces = 6;   // places of a full row
+constexpr int kMaxMelds = 4;
+constexpr int kMaxHand = 14;      // concealed tiles, the drawn one included
+constexpr long kWallRise = 8;     // the upper tile of a wall stack lies this much higher
+constexpr long kDrawnGap = 12;    // between the concealed tiles and the drawn tile
+constexpr long kMeldsGap = 16;    // between the hand and the melds
+constexpr long kMeldGap = 8;      // between two melds
+constexpr long kLift = 20;        // how far the local hand's hovered tile rises
 
-namespace cli {
+// The smallest window the table is laid out for: below it the picture is
+// drawn at this size and scaled down as a whole.
+constexpr long kMinWidth = 1024;
+constexpr long kMinHeight = 768;
 
-constexpr int kTableSeats = 4;
-constexpr int kDiscardRows = 2;    // rows of a seat's discards; the last takes any overflow
-constexpr int kDiscardPlaces = 8;  // places of a full row
-constexpr long kWallRise = 8;      // the upper tile of a wall stack lies this much higher
-constexpr long kEdgeMargin = 14;   // between a hand and the window's edge
-constexpr long kDrawnGap = 12;     // between the concealed tiles and the drawn tile
-constexpr long kMeldsGap = 16;     // between the hand and the melds
-constexpr long kMeldGap = 8;       // between two melds
-
-// A rectangle of the back screen.
-struct Area {
-    long x = 0, y = 0, w = 0, h = 0;
-    long right() const { return x + w; }
-    long bottom() const { return y + h; }
+struct Point {
+    long x = 0, y = 0;
 };
 
-// One seat's share of the table. "Along" is the direction of the seat's
-// runs (down the screen for seats 1 and 3, across for 0 and 2).
-struct SeatLayout {
+// A rectangle; right and bottom exclusive.
+struct Rect {
+    long x = 0, y = 0, w = 0, h = 0;
+    constexpr long right() const { return x + w; }
+    constexpr long bottom() const { return y + h; }
+    constexpr bool empty() const { return w <= 0 || h <= 0; }
+    constexpr bool contains(long px, long py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+
+// Whether two rectangles share a pixel (an empty one shares none).
+constexpr bool overlap(const Rect& a, const Rect& b) {
+    return !a.empty() && !b.empty() && a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+}
+// The smallest rectangle holding both (an empty one adds nothing).
+Rect unite(const Rect& a, const Rect& b);
+
+// A tile image's size as the tile art cuts it.
+struct TileSize {
+    long w = 0, h = 0;
+};
+
+// One seat's tile images, and the pixels two neighbours of a run overlap.
+struct SeatTiles {
+    TileSize standing;   // a concealed tile standing (seats 1 to 3: its back or edge)
+    TileSize face_up;    // a concealed tile laid face up, and a meld's tile (large in seat 0)
+    TileSize discard;    // a river tile
+    TileSize wall;       // a wall stack's tile
+    TileSize wall_cell;  // what a wall tile's image covers (its edge and shade past the tile)
+    long standing_overlap = 0;
+    long lying_overlap = 0;  // face-up, river and wall tiles
+};
+SeatTiles seat_tiles(int seat);
+
+// The length of a run of `n` tiles `size` long with `overlap` between
+// neighbours: n x (size - overlap) + overlap, 0 for no tile.
+constexpr long run_length(long n, long size, long overlap) { return n <= 0 ? 0 : n * (size - overlap) + overlap; }
+
+// What the layout needs to know of a seat.
+struct SeatState {
+    int concealed = 13;   // concealed tiles, the drawn one not counted
+    bool drawn = false;   // holds a drawn tile apart
+    bool face_up = false; // the hand lies face up (the end of a hand)
+    int melds = 0;        // 0 to kMaxMelds
+    bool kong[kMaxMelds] = {};  // meld k is a kong (its fourth tile stacked)
+    int discards = 0;     // discards still in the river
+};
+
+struct TableState {
+    int stacks = 17;  // wall stacks a side (17 for 136 tiles)
+    SeatState seats[kSeats];
+};
+
+// One seat's places.
+struct SeatPlaces {
     int seat = 0;
-    bool vertical = false;
-    // The stretch along the edge that the hand, the drawn tile and the melds
-    // share, centred on the window's middle.
-    long row_begin = 0, row_end = 0;
-    // The window-side line the hand and melds stand on: the bottom of seat
-    // 0's tiles, the right of seat 1's, the top of seat 2's, the left of 3's.
-    long edge = 0;
-    // The wall view's anchors: [0] the upper layer, [1] the lower one.
-    tagPOINT wall[2] = {};
-    Area wall_area;  // both layers
+    bool vertical = false;  // runs down the screen (seats 1 and 3)
+    // The band along the edge that the hand, the drawn tile and the melds
+    // share for any hand of the seat, centred on the window's middle.
+    Rect stretch;
+    // The concealed tiles' anchor (the run's first tile) and area, one
+    // tile's step along the run, the drawn tile, each meld. The local hand's
+    // area includes the room its hovered tile rises into.
+    Point hand;
+    Rect hand_area;
+    long tile_step = 0;
+    Point drawn;
+    Rect drawn_area;
+    Point melds[kMaxMelds];
+    Rect meld_areas[kMaxMelds];
+    // The wall: [0] the upper layer's anchor, [1] the lower one's; both.
+    Point wall[2];
+    Rect wall_area;
+    // The river: each row's discards lie in its rectangle (empty for a row
+    // without any), all of them in `river_area`.
+    Rect river_rows[kRiverRows];
+    Rect river_area;
+    // The seat's wind and score in the centre, and the bar along its edge
+    // that marks the seat to act.
+    Rect label;
+    Rect marker;
 };
 
 struct TableLayout {
     long width = 0, height = 0;
-    int stacks = 0;  // wall stacks per side
-    Area walls;      // the closed square the four walls form
-    Area inner;      // inside the walls
-    Area centre;     // the middle the discard rows turn around
-    SeatLayout seats[kTableSeats];
+    TableState state;
+    Rect centre;    // the middle the rivers stand around; the seats' labels lie in it
+    Rect walls;     // the four walls together
+    SeatPlaces seats[kSeats];
+    Rect status;    // top left: the last things that happened
+    Rect info;      // top right: the hand, the winds, the wall, the seed
+    Rect help;      // left: the help text on request
+    Rect buttons;   // above the local hand: the buttons of a decision
+    Rect panel;     // the end-of-hand panel, over the middle
 };
 
-// The table in a width x height window with `stacks` wall stacks a side
-// (17 for 136 tiles).
-TableLayout layout_table(long width, long height, int stacks = 17);
+// The table in a width x height window (at least kMinWidth x kMinHeight;
+// smaller sizes are laid out at the minimum) holding `state`.
+TableLayout layout_table(long width, long height, const TableState& state);
 
-// The anchor of a seat's discard row `row` (0 nearest the centre) holding
-// `places` places, for OutTilpets::Init. Each seat's first discard lies at a
-// corner of the centre, so the rows of two seats never cross.
-tagPOINT discard_row(const TableLayout& t, int seat, int row, int places);
+// The anchor of a seat's river row `row` (0 nearest the centre) holding
+// `places` places, as the discard view takes it: seats 0 and 3 lay their
+// first discard at the anchor, seats 1 and 2 in the last place.
+Point river_row(const TableLayout& t, int seat, int row, int places);
+// How many of `count` discards river row `row` holds.
+int river_row_count(int row, int count);
+// Where discard `index` of a seat with `count` discards lies.
+Rect river_tile(const TableLayout& t, int seat, int index, int count);
 
-// A run of tiles: its length along the seat's edge and its depth across.
-struct Run {
-    long length = 0;
-    long depth = 0;
-};
+// Where local hand tile `index` (the drawn tile last) stands, not raised.
+Rect hand_tile(const TableLayout& t, int seat, int index);
 
-// Where a seat's hand, drawn tile and melds lie: the hand and the drawn tile
-// (apart by kDrawnGap) at one end of the seat's stretch, the melds at the
-// other, on the seat's right-hand side, meld 0 outermost.
-struct HandRow {
-    tagPOINT hand = {};
-    tagPOINT drawn = {};
-    std::vector<tagPOINT> melds;
-};
-HandRow lay_hand_row(const SeatLayout& s, Run hand, Run drawn, const std::vector<Run>& melds);
-
-}  // namespace cli
+}  // namespace layout
+}  // namespace tilpet
 
 #endif  // TILPET_LAYOUT_H

@@ -318,38 +318,11 @@ int non_felt(const clitest::Image& img, int x, int y, int w, int h) {
     return n;
 }
 
-// The runs of wall tiles met walking once round the square of the walls,
-// along the middle of each side: the wall left stands in one run from the
-// next tile drawn to the last, so a square closed at its corners shows one
-// run (none when the wall is gone), and a gap at a corner splits it.
-int wall_runs(const clitest::Image& img, const cli::TableLayout& t) {
-    const cli::Area& bottom = t.seats[0].wall_area;
-    const cli::Area& right = t.seats[1].wall_area;
-    const cli::Area& top = t.seats[2].wall_area;
-    const cli::Area& left = t.seats[3].wall_area;
-    std::vector<bool> tile;
-    const long ty = top.y + top.h / 2, by = bottom.y + bottom.h / 2;
-    const long rx = right.x + right.w / 2, lx = left.x + left.w / 2;
-    for (long x = t.walls.x; x < t.walls.right(); ++x) tile.push_back(img.at(int(x), int(ty)) != kFelt);
-    for (long y = top.bottom(); y < bottom.y; ++y) tile.push_back(img.at(int(rx), int(y)) != kFelt);
-    for (long x = t.walls.right() - 1; x >= t.walls.x; --x) tile.push_back(img.at(int(x), int(by)) != kFelt);
-    for (long y = bottom.y - 1; y >= top.bottom(); --y) tile.push_back(img.at(int(lx), int(y)) != kFelt);
-    int runs = 0;
-    for (std::size_t i = 0; i < tile.size(); ++i) runs += tile[i] && !tile[(i + tile.size() - 1) % tile.size()];
-    const bool all = std::find(tile.begin(), tile.end(), false) == tile.end();
-    return all ? 1 : runs;
-}
-
-// Pixels other than felt in a band `depth` deep inside a seat's edge, along
-// its stretch: its hand and melds.
-int seat_pixels(const clitest::Image& img, const cli::SeatLayout& s, int depth) {
-    const long a = s.row_begin, b = s.row_end;
-    switch (s.seat) {
-        case 0: return non_felt(img, int(a), int(s.edge - depth), int(b - a), depth);
-        case 1: return non_felt(img, int(s.edge - depth), int(a), depth, int(b - a));
-        case 2: return non_felt(img, int(a), int(s.edge), int(b - a), depth);
-        default: return non_felt(img, int(s.edge), int(a), depth, int(b - a));
-    }
+// Pixels other than felt in a seat's band along its edge: its hand and
+// melds.
+int seat_pixels(const clitest::Image& img, const tilpet::layout::SeatPlaces& s) {
+    const tilpet::layout::Rect& r = s.stretch;
+    return non_felt(img, int(r.x), int(r.y), int(r.w), int(r.h));
 }
 
 // A hand the scripted player plays, and how it must end.
@@ -376,7 +349,9 @@ TEST_F(play_window, scripted_player_plays_whole_hands_by_clicks_and_keys) {
         tg::Table engine;
         simulate(engine, seed, c.claimer);
 
-        const std::string log = dir + "/hand.jsonl", shot = dir + "/shot.png";
+        // A log of its own: the window appends to an existing one.
+        const std::string log = dir + "/" + std::to_string(seed) + (c.claimer ? "c" : "") + ".jsonl";
+        const std::string shot = dir + "/shot.png";
         window.clear();
         scale = 1;
         std::unique_ptr<clitest::Child> tool = start(seed, log, shot);
@@ -432,11 +407,9 @@ TEST_F(play_window, scripted_player_plays_whole_hands_by_clicks_and_keys) {
             const json& box = t["box"];
             EXPECT_GT(non_felt(img, box["x"], box["y"], box["w"], box["h"]), 0) << t;
         }
-        const cli::TableLayout layout = cli::layout_table(1024, 768, 17);
+        const tilpet::layout::TableLayout layout = tilpet::layout::layout_table(1024, 768, {});
         for (int seat = 1; seat < tg::kSeats; ++seat)
-            EXPECT_GT(seat_pixels(img, layout.seats[seat], 12), 100) << "seat " << seat;
-        // The wall still standing is one run round the closed square.
-        EXPECT_EQ(wall_runs(img, layout), 1);
+            EXPECT_GT(seat_pixels(img, layout.seats[seat]), 100) << "seat " << seat;
     }
 }
 

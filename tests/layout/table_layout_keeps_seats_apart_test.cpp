@@ -1,0 +1,198 @@
+// The table layout at several window sizes and table states: no tile area
+// of one seat meets another seat's, no box of the window's text meets a
+// tile, every seat keeps its tiles in its own band, rivers run six a row,
+// and the layout's tile sizes are the tile art's.
+#include <tilpet/layout.h>
+
+#include "ctilpet.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace lay = tilpet::layout;
+using lay::Rect;
+
+std::string text(const Rect& a) {
+    return "(" + std::to_string(a.x) + ", " + std::to_string(a.y) + ", " + std::to_string(a.w) + " x " +
+           std::to_string(a.h) + ")";
+}
+
+bool inside(const Rect& a, const Rect& outer) {
+    return a.x >= outer.x && a.y >= outer.y && a.right() <= outer.right() && a.bottom() <= outer.bottom();
+}
+
+// Every tile area of a seat: hand, drawn tile, melds, river, wall.
+std::vector<Rect> seat_areas(const lay::TableLayout& t, int seat) {
+    const lay::SeatPlaces& s = t.seats[seat];
+    std::vector<Rect> out = {s.hand_area, s.drawn_area, s.wall_area};
+    for (const Rect& r : s.river_rows) out.push_back(r);
+    for (const Rect& m : s.meld_areas) out.push_back(m);
+    return out;
+}
+
+// A late, crowded table: every seat with four melds (kongs, whose fourth
+// tile stacks and rises), a drawn tile and a full river with overflow; or
+// the same with hands face up, as at the end of a hand.
+lay::TableState crowded(int discards, bool face_up, int melds) {
+    lay::TableState st;
+    for (lay::SeatState& s : st.seats) {
+        s.melds = melds;
+        for (int k = 0; k < melds; ++k) s.kong[k] = true;
+        s.concealed = 13 - 3 * melds;
+        s.drawn = true;
+        s.face_up = face_up;
+        s.discards = discards;
+    }
+    return st;
+}
+
+struct Case {
+    long width, height;
+    int stacks;
+};
+
+class table_layout : public ::testing::TestWithParam<Case> {};
+
+TEST_P(table_layout, no_two_seats_and_no_text_box_meet_in_any_state) {
+    const Case c = GetParam();
+    for (int melds : {0, 2, 4})
+        for (bool face_up : {false, true})
+            for (int discards : {0, 5, 6, 13, 17, 18, 24}) {
+                SCOPED_TRACE("melds " + std::to_string(melds) + ", face up " + std::to_string(face_up) +
+                             ", discards " + std::to_string(discards));
+                lay::TableState st = crowded(discards, face_up, melds);
+                st.stacks = c.stacks;
+                const lay::TableLayout t = lay::layout_table(c.width, c.height, st);
+                const Rect window{0, 0, c.width, c.height};
+                std::vector<Rect> boxes = {t.status, t.info, t.help, t.buttons};
+                for (const lay::SeatPlaces& s : t.seats) boxes.push_back(s.label);
+                for (int a = 0; a < lay::kSeats; ++a) {
+                    for (const Rect& r : seat_areas(t, a)) {
+                        if (r.empty()) continue;
+                        EXPECT_TRUE(inside(r, window)) << "seat " << a << " " << text(r);
+                        for (int b = 0; b < a; ++b)
+                            for (const Rect& o : seat_areas(t, b))
+                                EXPECT_FALSE(lay::overlap(r, o)) << "seats " << b << " and " << a << ": " << text(o)
+                                                                 << " meets " << text(r);
+                        for (const Rect& box : boxes)
+                            EXPECT_FALSE(lay::overlap(r, box)) << "seat " << a << " " << text(r) << " covers "
+                                                               << text(box);
+                    }
+                }
+                for (std::size_t i = 0; i < boxes.size(); ++i) {
+                    EXPECT_TRUE(inside(boxes[i], window)) << i << " " << text(boxes[i]);
+                    for (std::size_t j = 0; j < i; ++j)
+                        EXPECT_FALSE(lay::overlap(boxes[i], boxes[j])) << text(boxes[j]) << " meets " << text(boxes[i]);
+                }
+                for (const lay::SeatPlaces& s : t.seats) EXPECT_TRUE(inside(s.label, t.centre)) << text(s.label);
+                // The end panel leaves every hand in sight.
+                for (const lay::SeatPlaces& s : t.seats) EXPECT_FALSE(lay::overlap(s.hand_area, t.panel)) << s.seat;
+            }
+}
+
+TEST_P(table_layout, a_seat_keeps_its_hand_drawn_tile_and_melds_apart_in_its_band) {
+    const Case c = GetParam();
+    lay::TableState st = crowded(0, false, 3);
+    st.stacks = c.stacks;
+    const lay::TableLayout t = lay::layout_table(c.width, c.height, st);
+    for (const lay::SeatPlaces& s : t.seats) {
+        SCOPED_TRACE("seat " + std::to_string(s.seat));
+        std::vector<Rect> parts = {s.hand_area, s.drawn_area, s.meld_areas[0], s.meld_areas[1], s.meld_areas[2]};
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_TRUE(inside(parts[i], s.stretch)) << i << " " << text(parts[i]) << " outside " << text(s.stretch);
+            for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(lay::overlap(parts[i], parts[j])) << j << " and " << i;
+        }
+        // The drawn tile lies kDrawnGap past the hand's end on the seat's
+        // right: screen right and down for seats 0 and 3, up and left for
+        // seats 1 and 2.
+        const Rect& h = s.hand_area;
+        const Rect& d = s.drawn_area;
+        switch (s.seat) {
+            case 0: EXPECT_EQ(d.x, h.right() + lay::kDrawnGap); break;
+            case 1: EXPECT_EQ(d.bottom() + lay::kDrawnGap, h.y); break;
+            case 2: EXPECT_EQ(d.right() + lay::kDrawnGap, h.x); break;
+            default: EXPECT_EQ(d.y, h.bottom() + lay::kDrawnGap); break;
+        }
+        // The band is centred on the window's middle along the edge.
+        const long begin = s.vertical ? s.stretch.y : s.stretch.x;
+        const long length = s.vertical ? s.stretch.h : s.stretch.w;
+        EXPECT_LE(std::labs(2 * begin + length - (s.vertical ? c.height : c.width)), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(windows, table_layout,
+                         ::testing::Values(Case{1024, 768, 17}, Case{1024, 768, 18}, Case{1365, 768, 17},
+                                           Case{1024, 1000, 17}, Case{1600, 1200, 21}, Case{2560, 1440, 17},
+                                           Case{1025, 769, 17}),
+                         [](const ::testing::TestParamInfo<Case>& i) {
+                             return std::to_string(i.param.width) + "x" + std::to_string(i.param.height) + "_" +
+                                    std::to_string(i.param.stacks) + "_stacks";
+                         });
+
+TEST(table_layout_rivers, run_six_a_row_in_three_rows_the_last_taking_the_overflow) {
+    const lay::TableLayout t = lay::layout_table(1024, 768, lay::TableState{});
+    struct Row {
+        int count, row, expected;
+    } const rows[] = {{0, 0, 0}, {4, 0, 4}, {6, 0, 6}, {7, 0, 6}, {7, 1, 1}, {13, 1, 6}, {13, 2, 1},
+                      {18, 2, 6}, {22, 2, 10}, {22, 3, 0}};
+    for (const Row& r : rows) EXPECT_EQ(lay::river_row_count(r.row, r.count), r.expected) << r.count << " " << r.row;
+
+    for (int seat = 0; seat < lay::kSeats; ++seat) {
+        SCOPED_TRACE("seat " + std::to_string(seat));
+        // Discards 0 to 5 form row 0, next to the centre; 6 starts row 1
+        // one tile deeper, back at the row's first place.
+        const Rect first = lay::river_tile(t, seat, 0, 8), sixth = lay::river_tile(t, seat, 5, 8);
+        const Rect seventh = lay::river_tile(t, seat, 6, 8);
+        const bool vertical = seat == 1 || seat == 3;
+        const long along_first = vertical ? first.y : first.x, along_seventh = vertical ? seventh.y : seventh.x;
+        EXPECT_EQ(along_first, along_seventh);
+        const long row_span = vertical ? std::labs(sixth.y - first.y) : std::labs(sixth.x - first.x);
+        EXPECT_EQ(row_span, 5 * (vertical ? 22 : 27));
+        EXPECT_FALSE(lay::overlap(first, seventh));
+        EXPECT_FALSE(lay::overlap(first, t.centre));
+        // The first discard lies at the corner of the centre on the seat's
+        // left: seat 0 bottom left, seat 1 bottom right, seat 2 top right,
+        // seat 3 top left.
+        const Rect& c = t.centre;
+        switch (seat) {
+            case 0: EXPECT_EQ(first.x, c.x); break;
+            case 1: EXPECT_EQ(first.bottom(), c.bottom()); break;
+            case 2: EXPECT_EQ(first.right(), c.right()); break;
+            default: EXPECT_EQ(first.y, c.y); break;
+        }
+        // An overflowing last row keeps its first places where a full row has them.
+        EXPECT_EQ(vertical ? lay::river_tile(t, seat, 12, 22).y : lay::river_tile(t, seat, 12, 22).x,
+                  vertical ? lay::river_tile(t, seat, 12, 18).y : lay::river_tile(t, seat, 12, 18).x)
+            << (seat == 0 || seat == 3 ? "grows away from its first place" : "");
+    }
+}
+
+TEST(table_layout_sizes, are_the_tile_arts_and_the_minimum_window_holds) {
+    for (int seat = 0; seat < lay::kSeats; ++seat) {
+        SCOPED_TRACE("seat " + std::to_string(seat));
+        DrawTilpet d;
+        d.SetDrawUserType(static_cast<unsigned char>(seat));
+        const lay::SeatTiles t = lay::seat_tiles(seat);
+        EXPECT_EQ(t.standing.w, d.GetSelfWidth());
+        EXPECT_EQ(t.standing.h, d.GetSelfHeigth());
+        EXPECT_EQ(t.face_up.w, d.GetViewWidth(seat == 0));
+        EXPECT_EQ(t.face_up.h, d.GetViewHeigth(seat == 0));
+        EXPECT_EQ(t.discard.w, d.GetViewWidth(false));
+        EXPECT_EQ(t.discard.h, d.GetViewHeigth(false));
+        EXPECT_EQ(t.wall.w, d.GetBackWidth(false));
+        EXPECT_EQ(t.wall.h, d.GetBackHeigth(false));
+        EXPECT_EQ(t.standing_overlap, TilpetOverlap[seat][_TILPET_DRAWTYPE_SELF - 1]);
+        EXPECT_EQ(t.lying_overlap, TilpetOverlap[seat][_TILPET_DRAWTYPE_VIEW - 1]);
+        EXPECT_EQ(t.lying_overlap, TilpetOverlap[seat][_TILPET_DRAWTYPE_BACK - 1]);
+    }
+    // A window below the minimum is laid out at the minimum.
+    const lay::TableLayout small = lay::layout_table(640, 480, lay::TableState{});
+    EXPECT_EQ(small.width, lay::kMinWidth);
+    EXPECT_EQ(small.height, lay::kMinHeight);
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// Long hands played to the exhausted wall and drawn by the play window's
+// board at several window sizes: at every step no tile area of one seat
+// meets another seat's, no text box drawn meets a tile area or another
+// text box, and every pixel the views draw lies in its seat's areas.
+#include "play_board.h"
+#include "table_source.h"
+
+#include "zgraph.h"
+
+#include <tilpet/bots.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace lay = tilpet::layout;
+namespace tg = tilpet::game;
+
+constexpr std::uint32_t kFelt = 0x1F6B40;
+
+std::string text(const lay::Rect& a) {
+    return "(" + std::to_string(a.x) + ", " + std::to_string(a.y) + ", " + std::to_string(a.w) + " x " +
+           std::to_string(a.h) + ")";
+}
+
+lay::Rect rect(const cli::Box& b) { return {b.x, b.y, b.w, b.h}; }
+
+std::vector<lay::Rect> seat_areas(const lay::TableLayout& t, int seat) {
+    const lay::SeatPlaces& s = t.seats[seat];
+    std::vector<lay::Rect> out = {s.hand_area, s.drawn_area, s.wall_area};
+    for (const lay::Rect& r : s.river_rows) out.push_back(r);
+    for (const lay::Rect& m : s.meld_areas) out.push_back(m);
+    return out;
+}
+
+// The seeds from 1 whose hand, played by random bots at every seat (they
+// claim at random, so melds pile up), runs the wall out.
+std::vector<std::uint64_t> exhausted_seeds(int wanted) {
+    std::vector<std::uint64_t> seeds;
+    for (std::uint64_t seed = 1; seed < 400 && static_cast<int>(seeds.size()) < wanted; ++seed) {
+        std::unique_ptr<tg::Bot> bots[tg::kSeats];
+        for (int s = 0; s < tg::kSeats; ++s) {
+            bots[s] = tg::make_bot("random");
+            bots[s]->reset(seed * 4 + static_cast<std::uint64_t>(s));
+        }
+        tg::Table t;
+        t.reset(seed);
+        tg::Action legal[tg::kMaxActions];
+        while (!t.finished()) {
+            const tg::Seat s = t.to_act();
+            const int n = t.legal_actions(s, legal);
+            t.step(bots[s]->act(t.observation(s), legal, n));
+        }
+        if (t.result().exhausted) seeds.push_back(seed);
+    }
+    return seeds;
+}
+
+class drawn_table : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(graph.Create(2560, 1600)) << ZGetError();
+        ASSERT_TRUE(pack.Open(TILPET_PACK_DIR)) << ZGetError();
+        std::string error;
+        ASSERT_TRUE(board.init(&graph, &pack, "", error)) << error;
+    }
+
+    // Checks the frame drawn for `view` at width x height.
+    void check(const cli::HandView& view, long width, long height, bool pixels) {
+        board.update(view, width, height);
+        std::vector<cli::Button> none;
+        cli::Match match;
+        const cli::Help help = cli::make_help(view.obs, nullptr);
+        board.draw(view, match, none, view.finished ? nullptr : &help);
+        const lay::TableLayout& t = board.layout();
+        std::vector<lay::Rect> boxes;
+        for (const cli::Box& b : board.text_boxes()) boxes.push_back(rect(b));
+        for (int a = 0; a < lay::kSeats; ++a)
+            for (const lay::Rect& r : seat_areas(t, a)) {
+                for (int b = 0; b < a; ++b)
+                    for (const lay::Rect& o : seat_areas(t, b))
+                        ASSERT_FALSE(lay::overlap(r, o)) << "seats " << b << " and " << a << ": " << text(o) << ", "
+                                                         << text(r);
+                // The end panel lies over the middle of the table on purpose.
+                if (view.finished) continue;
+                for (const lay::Rect& box : boxes)
+                    ASSERT_FALSE(lay::overlap(r, box)) << "seat " << a << " " << text(r) << " covers the text " << text(box);
+            }
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                ASSERT_FALSE(lay::overlap(boxes[i], boxes[j])) << text(boxes[j]) << " meets " << text(boxes[i]);
+        if (!pixels) return;
+        // The views alone: every pixel off the felt lies in a seat's areas.
+        graph.GetBackScreen()->Fill(kFelt);
+        board.draw_views_only();
+        std::vector<lay::Rect> areas;
+        for (int s = 0; s < lay::kSeats; ++s)
+            for (const lay::Rect& r : seat_areas(t, s)) areas.push_back(r);
+        long strays = 0;
+        for (long y = 0; y < height; ++y)
+            for (long x = 0; x < width; ++x) {
+                if (graph.GetBackScreen()->GetPixel(static_cast<int>(x), static_cast<int>(y)) == kFelt) continue;
+                bool in = false;
+                for (const lay::Rect& r : areas) in = in || r.contains(x, y);
+                if (!in && strays++ < 3) ADD_FAILURE() << "a drawn pixel at (" << x << ", " << y << ") lies in no seat's area";
+            }
+        EXPECT_EQ(strays, 0);
+    }
+
+    ZGraph graph;
+    CUnPackFile pack;
+    cli::Board board;
+};
+
+TEST_F(drawn_table, hands_to_the_exhausted_wall_at_several_sizes) {
+    const std::vector<std::uint64_t> seeds = exhausted_seeds(2);
+    ASSERT_EQ(seeds.size(), 2u) << "too few hands run the wall out";
+    struct Size {
+        long w, h;
+    } const sizes[] = {{1024, 768}, {1365, 768}, {1024, 1024}, {2560, 1440}};
+    for (std::uint64_t seed : seeds) {
+        for (const Size& size : sizes) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(size.w) + " x " + std::to_string(size.h));
+            cli::LocalTable table;
+            std::string error;
+            ASSERT_TRUE(table.set_bots({"random", "random", "random"}, error)) << error;
+            ASSERT_TRUE(table.deal(seed, 0, error)) << error;
+            std::unique_ptr<tg::Bot> me = tg::make_bot("random");
+            me->reset(seed * 4);
+            int steps = 0;
+            while (!table.view().finished) {
+                check(table.view(), size.w, size.h, steps % 40 == 0);
+                if (HasFatalFailure()) return;
+                if (table.local_decides()) {
+                    tg::Action legal[tg::kMaxActions];
+                    const int n = table.legal_actions(legal);
+                    ASSERT_EQ(table.take(me->act(table.view().obs, legal, n)), tg::StepError::Ok);
+                } else {
+                    tg::Action taken;
+                    ASSERT_TRUE(table.others_act(taken, error)) << error;
+                }
+                ++steps;
+            }
+            ASSERT_TRUE(table.view().result.exhausted);
+            // The end: every hand face up, the fullest rivers.
+            check(table.view(), size.w, size.h, true);
+        }
+    }
+}
+
+}  // namespace
