@@ -3,6 +3,7 @@
 // game of the same seed and decisions, step for step and byte for byte in
 // its log; the picture shows the table and the buttons of a claim.
 #include "image.h"
+#include "play_window.h"
 #include "run.h"
 #include "x_display.h"
 
@@ -113,72 +114,9 @@ std::uint64_t find_seed(bool claimer, const std::function<bool(const tg::Table&)
     return 0;
 }
 
-// ---- Reading the command's lines --------------------------------------
-
-tg::Action parse_action(const json& j) {
-    tg::Action a;
-    const std::string kind = j.at("kind");
-    for (int k = 0; k < tg::kActionKinds; ++k)
-        if (kind == tg::action_name(static_cast<tg::ActionKind>(k))) a.kind = static_cast<tg::ActionKind>(k);
-    a.seat = static_cast<std::uint8_t>(j.at("seat").get<int>());
-    a.tile = th::tile(j.at("tile").get<std::string>());
-    if (j.contains("shape")) a.shape = static_cast<tg::ChowShape>(j["shape"].get<int>());
-    return a;
-}
-
-std::vector<tg::Action> parse_actions(const json& list) {
-    std::vector<tg::Action> out;
-    for (const json& j : list) out.push_back(parse_action(j));
-    return out;
-}
-
-// ---- The fixture: an X server of the test's own -----------------------
-
-class play_window : public ::testing::Test {
-public:
-    void SetUp() override {
-        if (!display.available()) GTEST_SKIP() << clitest::XDisplay::kMissing;
-        dir = clitest::temp_dir();
-        ASSERT_TRUE(display.start("1600x1200x24"));
-    }
-    void TearDown() override {
-        if (!dir.empty()) std::filesystem::remove_all(dir);
-    }
-
-    // Starts the window.
-    std::unique_ptr<clitest::Child> start(std::uint64_t seed, const std::string& log, const std::string& shot) {
-        return std::make_unique<clitest::Child>(
-            TILPET_CLI,
-            std::vector<std::string>{"play", "--seed", std::to_string(seed), "--speed", "0", "--json", "--bots",
-                                     "efficiency", "--log", log, "--shot", shot, "--pack", TILPET_PACK_DIR},
-            display.window_env());
-    }
-
-    std::string window_id() {
-        if (window.empty()) window = display.find_window("tilpet play");
-        return window;
-    }
-    // Clicks the middle of a box of the 1024 x 768 picture, wherever the
-    // window shows it.
-    void click(const json& box) {
-        const double x = box.at("x").get<int>() + box.at("w").get<int>() / 2;
-        const double y = box.at("y").get<int>() + box.at("h").get<int>() / 2;
-        display.xdotool({"mousemove", "--window", window_id(), std::to_string(static_cast<int>(x * scale)),
-                 std::to_string(static_cast<int>(y * scale)), "click", "1"});
-    }
-    // Makes the window `s` times 1024 x 768; the picture fills it.
-    void resize(double s) {
-        scale = s;
-        display.xdotool({"windowmove", "--sync", window_id(), "0", "0"});
-        display.xdotool({"windowsize", "--sync", window_id(), std::to_string(static_cast<int>(1024 * s)),
-                 std::to_string(static_cast<int>(768 * s))});
-    }
-    void key(const std::string& k) { display.xdotool({"key", "--window", window_id(), k}); }
-
-    clitest::XDisplay display;
-    std::string dir, window;
-    double scale = 1;
-};
+using clitest::parse_action;
+using clitest::parse_actions;
+using play_window = clitest::PlayWindow;
 
 // What one hand in the window showed the scripted player.
 struct Played {
@@ -424,6 +362,19 @@ TEST(play_command, refuses_bad_options_and_a_missing_display) {
         {{"play", "--bots", "efficiency,nobody,random"}, {}, 2, "nobody"},
         {{"play", "--bots", "random,random"}, {}, 2, "--bots"},
         {{"play", "--speed", "-1"}, {}, 2, "--speed"},
+        // NaN and infinity pass a range check; the game would freeze.
+        {{"play", "--speed", "nan"}, {}, 2, "expected seconds from 0 to 10"},
+        {{"play", "--speed", "inf"}, {}, 2, "expected seconds from 0 to 10"},
+        {{"play", "--speed", "1e1"}, {}, 2, "expected seconds from 0 to 10"},
+        {{"play", "--speed", "10.5"}, {}, 2, "expected seconds from 0 to 10"},
+        // No seed wraps, saturates or falls back to the clock.
+        {{"play", "--seed", "-1"}, {}, 2, "expected a whole number from 0 to 18446744073709551615"},
+        {{"play", "--seed", "18446744073709551616"}, {}, 2, "expected a whole number"},
+        {{"play", "--seed", "99999999999999999999999"}, {}, 2, "expected a whole number"},
+        {{"play", "--seed", ""}, {}, 2, "got nothing"},
+        {{"play", "--hands", "-1"}, {}, 2, "expected a whole number 0 or more"},
+        {{"play", "--shot", "x.jpg"}, {}, 2, "ending in .png"},
+        {{"play", "--log-truncate"}, {}, 2, "--log"},
         // No display and no driver asked for: SDL finds nothing to show on.
         {{"play", "--seed", "1"}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, 1, "display"},
     };
@@ -436,5 +387,6 @@ TEST(play_command, refuses_bad_options_and_a_missing_display) {
         ASSERT_NE(ours, std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.says, ours), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\n', ours), r.err.size() - 1) << "one line: " << r.err;
+        EXPECT_LT(r.err.size() - ours, 200u) << "a short line: " << r.err;
     }
 }
