@@ -113,6 +113,7 @@ async function start() {
     // The hints load beside the game: the page plays without them meanwhile.
     loadHints(base).then((hints) => {
         view.hints = hints;
+        view.showHint();
         document.body.dataset.hints = hints ? "ready" : "none";
     });
     (/** @type {HTMLInputElement} */ ($("name"))).value = localStorage.getItem(NAME_KEY) ?? "";

@@ -115,6 +115,7 @@ def page_state(d):
     return d.execute_script(
         "const b = document.body.dataset, c = document.getElementById('board').dataset;"
         "return {phase: b.phase || '', hand: b.hand || '', ended: b.ended || '', legal: b.legal || '',"
+        " hints: b.hints || '',"
         " seat: b.seat || '', connected: b.connected || '', tiles: JSON.parse(c.hand || '[]'),"
         " table: !document.getElementById('table').hidden};")
 
@@ -167,11 +168,12 @@ def decide(d, state, keys):
     return click(d, "#buttons button")
 
 
-def expect_hint(d, state):
-    """A page to discard shows the answers' hint for its hand."""
-    if "discard" in state["legal"].split():
+def expect_hint(d, state, page):
+    """A page to discard shows the answers' hint for its hand, once its
+    hints module has loaded (a reloaded page loads it again)."""
+    if "discard" in state["legal"].split() and state["hints"] == "ready":
         hint = d.find_element(By.ID, "hint")
-        assert hint.is_displayed() and "ready" in hint.text, f"no hint: {hint.text!r}"
+        assert hint.is_displayed() and "ready" in hint.text, f"page {page} shows no hint: {hint.text!r}"
 
 
 def play_until(drivers, done, what, on_turn=None):
@@ -184,7 +186,7 @@ def play_until(drivers, done, what, on_turn=None):
             return states
         acted = False
         for i, (d, s) in enumerate(zip(drivers, states)):
-            expect_hint(d, s)
+            expect_hint(d, s, i)
             if decide(d, s, keys=i == KEYS_PAGE):
                 acted = True
                 turns += 1
