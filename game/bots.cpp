@@ -52,22 +52,31 @@ const std::vector<std::string>& bot_names() {
     return names;
 }
 
+Seat bot_step(Table& table, Bot& bot, Observation& scratch, long long* faults) {
+    if (table.finished()) return kNoSeat;
+    const Seat s = table.to_act();
+    Action legal[kMaxActions];
+    const int n = table.legal_actions(s, legal);
+    table.observation(s, scratch);
+    if (table.step(bot.act(scratch, legal, n)) != StepError::Ok) {
+        if (faults) ++*faults;
+        table.step(legal[0]);
+    }
+    return s;
+}
+
+Seat bot_step(Table& table, Bot& bot, long long* faults) {
+    Observation obs;
+    return bot_step(table, bot, obs, faults);
+}
+
 int play_hand(Table& table, std::uint64_t seed, const TableOptions& options, Bot* const bots[kSeats],
               long long* faults) {
     table.reset(seed, options);
     std::uint64_t bot_seed = seed ^ 0x5EA7B07ull;
     for (Seat s = 0; s < kSeats; ++s) bots[s]->reset(splitmix64(bot_seed));
     Observation obs;
-    Action legal[kMaxActions];
-    while (!table.finished()) {
-        const Seat s = table.to_act();
-        const int n = table.legal_actions(s, legal);
-        table.observation(s, obs);
-        if (table.step(bots[s]->act(obs, legal, n)) != StepError::Ok) {
-            if (faults) ++*faults;
-            table.step(legal[0]);
-        }
-    }
+    while (!table.finished()) bot_step(table, *bots[table.to_act()], obs, faults);
     return table.step_count();
 }
 

@@ -91,14 +91,10 @@ void play_until(Table& table, std::uint64_t seed, Done done) {
     std::unique_ptr<Bot> bots[kSeats];
     for (auto& b : bots) b = make_efficiency_bot();
     table.reset(seed);
-    Observation obs;
-    Action legal[kMaxActions];
     while (!table.finished()) {
         const tilpet::game::Seat s = table.to_act();
         if (table.phase() == Phase::Turn && done(s)) break;
-        const int n = table.legal_actions(s, legal);
-        table.observation(s, obs);
-        if (table.step(bots[s]->act(obs, legal, n)) != StepError::Ok) table.step(legal[0]);
+        bot_step(table, *bots[s]);
     }
 }
 

@@ -56,6 +56,15 @@ TILPET_GAME_API std::unique_ptr<Bot> make_bot(std::string_view name);
 // The names make_bot knows.
 TILPET_GAME_API const std::vector<std::string>& bot_names();
 
+// The bot loop's one turn: the seat to act decides with `bot`, which is
+// shown the seat's observation and legal actions. A bot that returns an
+// illegal action forfeits the choice: the first legal action is taken
+// instead, and the fault is added to *faults. Returns the seat that acted,
+// or kNoSeat (doing nothing) when the hand is over. Never allocates. A loop
+// passes the observation it reuses as `scratch`.
+TILPET_GAME_API Seat bot_step(Table& table, Bot& bot, Observation& scratch, long long* faults = nullptr);
+TILPET_GAME_API Seat bot_step(Table& table, Bot& bot, long long* faults = nullptr);
+
 // Plays one hand to its end with the four bots (reset with seeds derived
 // from `seed`) and returns the number of decisions taken. A bot that
 // returns an illegal action forfeits the choice: the first legal action

@@ -159,6 +159,43 @@ TEST(function_bot, plays_a_seat_and_an_illegal_answer_is_counted_and_replaced) {
     }
 }
 
+// One turn of the bot loop: the seat to act decides; an illegal answer is
+// replaced by the first legal action and counted; a finished hand is left
+// alone.
+TEST(bot_step, takes_the_bots_action_or_the_first_legal_one) {
+    for (bool illegal : {false, true}) {
+        SCOPED_TRACE(illegal ? "illegal" : "legal");
+        Counter counter;
+        counter.illegal = illegal;
+        FunctionBot fn(counting_bot, &counter);
+        Table t;
+        t.reset(12);
+        Action legal[kMaxActions];
+        const Seat to_act = t.to_act();
+        const int n = t.legal_actions(to_act, legal);
+        ASSERT_GT(n, 1) << "the dealer has a choice of discards";
+        long long faults = 0;
+        EXPECT_EQ(bot_step(t, fn, &faults), to_act);
+        EXPECT_EQ(counter.calls, 1);
+        EXPECT_EQ(faults, illegal ? 1 : 0);
+        EXPECT_EQ(t.step_count(), 1);
+        // The action taken: the bot's last legal action, or the first legal one.
+        Table again;
+        again.reset(12);
+        ASSERT_EQ(again.step(legal[illegal ? 0 : n - 1]), StepError::Ok);
+        EXPECT_EQ(t.observation(0).seats[0].discards[0], again.observation(0).seats[0].discards[0]);
+    }
+    Table done;
+    done.reset(12);
+    auto r = make_random_bot();
+    while (!done.finished()) bot_step(done, *r);
+    const int steps = done.step_count();
+    long long faults = 0;
+    EXPECT_EQ(bot_step(done, *r, &faults), kNoSeat);
+    EXPECT_EQ(done.step_count(), steps);
+    EXPECT_EQ(faults, 0);
+}
+
 SelfplayOptions run(long long games, int jobs, std::array<std::string, kSeats> bots) {
     SelfplayOptions o;
     o.games = games;
