@@ -15,18 +15,18 @@ constexpr int kListCapacity = 6;
 class KindList {
 public:
     void add(HU_TYPE kind) {
-        if (count_ < kListCapacity - 1) kinds_[count_++] = kind;
+        if (m_count < kListCapacity - 1) m_kinds[m_count++] = kind;
     }
-    bool found() const { return count_ > 0; }
+    bool found() const { return m_count > 0; }
     // Writes the kinds and the terminator: never more than six entries.
     void publish(HU_TYPE* out) {
-        kinds_[count_] = HU_TYPE_NULL;
-        for (int i = 0; i <= count_; ++i) out[i] = kinds_[i];
+        m_kinds[m_count] = HU_TYPE_NULL;
+        for (int i = 0; i <= m_count; ++i) out[i] = m_kinds[i];
     }
 
 private:
-    HU_TYPE kinds_[kListCapacity] = {};
-    int count_ = 0;
+    HU_TYPE m_kinds[kListCapacity] = {};
+    int m_count = 0;
 };
 
 // Dorvan's 2, 5 or 8: the value alone decides, whatever the color.

@@ -107,8 +107,8 @@ class Counter {
 public:
     void add(Tilpet t) {
         const Increment& inc = kIncrement[tile_byte(t)];
-        rows01_ += inc.rows01;
-        rows23_ += inc.rows23;
+        m_rows01 += inc.rows01;
+        m_rows23 += inc.rows23;
     }
     void add(const Tilpet* tiles, int n) {
         for (int i = 0; i < n; ++i) add(tiles[i]);
@@ -173,7 +173,7 @@ public:
 
 private:
     std::uint32_t lane(int r) const {
-        return static_cast<std::uint32_t>((r < 2 ? rows01_ : rows23_) >> (32 * (r & 1)));
+        return static_cast<std::uint32_t>((r < 2 ? m_rows01 : m_rows23) >> (32 * (r & 1)));
     }
     std::uint32_t key(int r) const { return lane(r) & 0xFFFFFF; }
     unsigned total(int r) const { return lane(r) >> 24; }
@@ -184,8 +184,8 @@ private:
         return (e >> rows::kMod3Shift & 7u) == (4u | mod3) ? 1u : 0u;
     }
 
-    std::uint64_t rows01_ = 0;
-    std::uint64_t rows23_ = 0;
+    std::uint64_t m_rows01 = 0;
+    std::uint64_t m_rows23 = 0;
 };
 
 // ---- Complete hands -------------------------------------------------
@@ -313,17 +313,17 @@ inline bool asked_everyone(const _UserTilpetData* user, Tilpet newcard) {
 // Kinds gathered locally and written to the caller's list only on a win.
 class Kinds {
 public:
-    void add(HU_TYPE kind) { kinds_[count_++] = kind; }
-    bool found() const { return count_ > 0; }
+    void add(HU_TYPE kind) { m_kinds[m_count++] = kind; }
+    bool found() const { return m_count > 0; }
     int publish(HU_TYPE* out) {
-        kinds_[count_] = HU_TYPE_NULL;
-        for (int i = 0; i <= count_; ++i) out[i] = kinds_[i];
+        m_kinds[m_count] = HU_TYPE_NULL;
+        for (int i = 0; i <= m_count; ++i) out[i] = m_kinds[i];
         return 1;
     }
 
 private:
-    HU_TYPE kinds_[6];
-    int count_ = 0;
+    HU_TYPE m_kinds[6];
+    int m_count = 0;
 };
 
 // The standard-hand search as the record form of IsNormalHu runs it.
@@ -397,8 +397,8 @@ inline unsigned hits_around(Waits w, Tilpet base) {
 class Listing {
 public:
     Listing() {
-        std::memset(in_, 0, kListCapacity + 1);
-        std::memset(out_, 0, kListCapacity + 1);
+        std::memset(m_in, 0, kListCapacity + 1);
+        std::memset(m_out, 0, kListCapacity + 1);
     }
     void add(Tilpet base, unsigned hits, std::uint8_t discard) { add(tile_byte(base), hits, discard); }
     void add(unsigned byte, unsigned hits, std::uint8_t discard) {
@@ -406,17 +406,17 @@ public:
         put(byte, discard, hits >> 1 & 1u);
         put(byte + 0x10u, discard, hits >> 2);
     }
-    unsigned count() const { return count_; }
-    bool full() const { return count_ >= kListCapacity; }
+    unsigned count() const { return m_count; }
+    bool full() const { return m_count >= kListCapacity; }
 
     // Writes the whole record: the first 14 pairs (the discards only when
     // `discards`), zeros after them, the counters and the flag.
     void publish(_TingCardData* ting, int found, bool discards) {
-        const unsigned listed = full() ? kListCapacity : count_;
-        in_[listed] = 0;  // the one slot past the count that may have been written
-        out_[listed] = 0;
-        std::memcpy(static_cast<void*>(ting->InCard), in_, kListCapacity);
-        std::memcpy(static_cast<void*>(ting->OutCard), out_, kListCapacity);
+        const unsigned listed = full() ? kListCapacity : m_count;
+        m_in[listed] = 0;  // the one slot past the count that may have been written
+        m_out[listed] = 0;
+        std::memcpy(static_cast<void*>(ting->InCard), m_in, kListCapacity);
+        std::memcpy(static_cast<void*>(ting->OutCard), m_out, kListCapacity);
         ting->InCardNums = static_cast<unsigned char>(listed);
         ting->OutCardNums = static_cast<unsigned char>(discards ? listed : 0);
         ting->TingFlag = found > 0 ? 1 : 0;
@@ -428,14 +428,14 @@ private:
     static constexpr int kRoom = kListCapacity + 3 * kHandCapacity;
 
     void put(unsigned in, std::uint8_t out, unsigned keep) {
-        in_[count_] = static_cast<std::uint8_t>(in);
-        out_[count_] = out;
-        count_ += keep;
+        m_in[m_count] = static_cast<std::uint8_t>(in);
+        m_out[m_count] = out;
+        m_count += keep;
     }
 
-    std::uint8_t in_[kRoom];
-    std::uint8_t out_[kRoom];
-    unsigned count_ = 0;
+    std::uint8_t m_in[kRoom];
+    std::uint8_t m_out[kRoom];
+    unsigned m_count = 0;
 };
 
 // What the plain discard loop reads at the discard's own place i: the

@@ -19,9 +19,9 @@ public:
 
     // Whether Xvfb and xdotool are installed.
     bool available() {
-        m_xvfb_exe = find_in_path("Xvfb");
-        m_xdotool_exe = find_in_path("xdotool");
-        return !m_xvfb_exe.empty() && !m_xdotool_exe.empty();
+        m_xvfbExe = find_in_path("Xvfb");
+        m_xdotoolExe = find_in_path("xdotool");
+        return !m_xvfbExe.empty() && !m_xdotoolExe.empty();
     }
 
     // Starts Xvfb with one screen of `size` ("1280x1024x24"). Xvfb picks a
@@ -30,7 +30,7 @@ public:
     // before it is up.
     ::testing::AssertionResult start(const std::string& size) {
         m_xvfb = std::make_unique<Child>(
-            m_xvfb_exe, std::vector<std::string>{"-displayfd", "1", "-screen", "0", size, "-nolisten", "tcp"});
+            m_xvfbExe, std::vector<std::string>{"-displayfd", "1", "-screen", "0", size, "-nolisten", "tcp"});
         std::string number;
         if (!m_xvfb->started() || !m_xvfb->read_line(number) || number.empty())
             return ::testing::AssertionFailure() << "Xvfb did not start: " << m_xvfb->err_so_far();
@@ -55,7 +55,7 @@ public:
 
     // Runs xdotool on this display; its standard output.
     std::string xdotool(const std::vector<std::string>& args) const {
-        const Result r = run(m_xdotool_exe, args, {m_display});
+        const Result r = run(m_xdotoolExe, args, {m_display});
         EXPECT_EQ(r.code, 0) << "xdotool " << args.at(0) << ": " << r.err;
         return r.out;
     }
@@ -67,7 +67,7 @@ public:
     }
 
 private:
-    std::string m_xvfb_exe, m_xdotool_exe, m_display;
+    std::string m_xvfbExe, m_xdotoolExe, m_display;
     std::unique_ptr<Child> m_xvfb;
 };
 

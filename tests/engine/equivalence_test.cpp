@@ -76,19 +76,19 @@ Deal odd_deal(Rng& rng) {
 class Comparison {
 public:
     void check(const Deal& deal) {
-        ++hands_;
+        ++m_hands;
         compare_wins(deal);
         compare_classes(deal);
         compare_searches(deal);
         compare_claims(deal);
     }
-    int hands() const { return hands_; }
-    int failures() const { return failures_; }
-    const std::string& text() const { return text_; }
+    int hands() const { return m_hands; }
+    int failures() const { return m_failures; }
+    const std::string& text() const { return m_text; }
 
 private:
     void fail(const char* what, const Deal& d) {
-        if (failures_++ < 10) text_ += std::string(what) + ": " + describe(d) + "\n";
+        if (m_failures++ < 10) m_text += std::string(what) + ": " + describe(d) + "\n";
     }
     static bool same(const _UserTilpetData& a, const _UserTilpetData& b) {
         return std::memcmp(&a, &b, sizeof a) == 0;
@@ -97,19 +97,19 @@ private:
     void compare_wins(const Deal& deal) {
         for (Tilpet newcard : {deal.newcard, byte_tile(0xAA)}) {
             Deal a = deal, b = deal;
-            if (lib_.CheckCardGroup(&a.user, newcard) != plain_.CheckCardGroup(&b.user, newcard))
+            if (m_lib.CheckCardGroup(&a.user, newcard) != m_plain.CheckCardGroup(&b.user, newcard))
                 fail("CheckCardGroup", deal);
         }
         Deal a = deal, b = deal;
         Tilpet ja = byte_tile(0x70 | th::byte_of(deal.newcard)), jb = ja;
-        if (lib_.IsNormalHu(&a.user, deal.newcard, ja) != plain_.IsNormalHu(&b.user, deal.newcard, jb) ||
+        if (m_lib.IsNormalHu(&a.user, deal.newcard, ja) != m_plain.IsNormalHu(&b.user, deal.newcard, jb) ||
             ja != jb || !same(a.user, b.user))
             fail("IsNormalHu", deal);
     }
 
     void compare_classes(const Deal& deal) {
         Deal a = deal, b = deal;
-        if (lib_.GetHuType(&a.user, deal.newcard) != plain_.GetHuType(&b.user, deal.newcard))
+        if (m_lib.GetHuType(&a.user, deal.newcard) != m_plain.GetHuType(&b.user, deal.newcard))
             fail("GetHuType", deal);
         for (int dorvan = 0; dorvan < 2; ++dorvan) {
             HU_TYPE la[6], lb[6];
@@ -117,10 +117,10 @@ private:
             HU_TYPE* pa = la;
             HU_TYPE* pb = lb;
             Tilpet ja = byte_tile(0x91), jb = ja;
-            const int ra = dorvan ? lib_.GetHuTypeDorvan(&a.user, deal.newcard, pa, ja)
-                                  : lib_.GetHuType(&a.user, deal.newcard, pa, ja);
-            const int rb = dorvan ? plain_.GetHuTypeDorvan(&b.user, deal.newcard, pb, jb)
-                                  : plain_.GetHuType(&b.user, deal.newcard, pb, jb);
+            const int ra = dorvan ? m_lib.GetHuTypeDorvan(&a.user, deal.newcard, pa, ja)
+                                  : m_lib.GetHuType(&a.user, deal.newcard, pa, ja);
+            const int rb = dorvan ? m_plain.GetHuTypeDorvan(&b.user, deal.newcard, pb, jb)
+                                  : m_plain.GetHuType(&b.user, deal.newcard, pb, jb);
             if (ra != rb || std::memcmp(la, lb, sizeof la) != 0 || ja != jb || pa != la ||
                 !same(a.user, b.user))
                 fail(dorvan ? "GetHuTypeDorvan" : "GetHuType list", deal);
@@ -134,9 +134,9 @@ private:
             std::memset(static_cast<void*>(&ta), 0xA5, sizeof ta);
             std::memset(static_cast<void*>(&tb), 0xA5, sizeof tb);
             const int ra =
-                discard ? lib_.CheckTingCard(&a.user, &ta, deal.newcard) : lib_.CheckTingCard(&a.user, &ta);
+                discard ? m_lib.CheckTingCard(&a.user, &ta, deal.newcard) : m_lib.CheckTingCard(&a.user, &ta);
             const int rb =
-                discard ? plain_.CheckTingCard(&b.user, &tb, deal.newcard) : plain_.CheckTingCard(&b.user, &tb);
+                discard ? m_plain.CheckTingCard(&b.user, &tb, deal.newcard) : m_plain.CheckTingCard(&b.user, &tb);
             if (ra != rb || std::memcmp(&ta, &tb, sizeof ta) != 0 || !same(a.user, b.user))
                 fail(discard ? "CheckTingCard discard" : "CheckTingCard wait", deal);
         }
@@ -146,24 +146,24 @@ private:
         for (int flag = 0; flag < 2; ++flag) {
             Deal a = deal, b = deal;
             Tilpet ga = byte_tile(0xEE), gb = ga;
-            if (lib_.IsCanGang(&a.user, deal.newcard, flag, &ga) !=
-                    plain_.IsCanGang(&b.user, deal.newcard, flag, &gb) ||
+            if (m_lib.IsCanGang(&a.user, deal.newcard, flag, &ga) !=
+                    m_plain.IsCanGang(&b.user, deal.newcard, flag, &gb) ||
                 ga != gb)
                 fail("IsCanGang", deal);
         }
         Deal a = deal, b = deal;
         Tilpet ga = byte_tile(0xEE), gb = ga;
-        if (lib_.IsChiPengGang(&a.user, &ga) != plain_.IsChiPengGang(&b.user, &gb) || ga != gb)
+        if (m_lib.IsChiPengGang(&a.user, &ga) != m_plain.IsChiPengGang(&b.user, &gb) || ga != gb)
             fail("IsChiPengGang", deal);
-        if (lib_.EatCardType(&a.user, deal.newcard) != plain_.EatCardType(&b.user, deal.newcard))
+        if (m_lib.EatCardType(&a.user, deal.newcard) != m_plain.EatCardType(&b.user, deal.newcard))
             fail("EatCardType", deal);
     }
 
-    CMJRule lib_;
-    plain::Rule plain_;
-    int hands_ = 0;
-    int failures_ = 0;
-    std::string text_;
+    CMJRule m_lib;
+    plain::Rule m_plain;
+    int m_hands = 0;
+    int m_failures = 0;
+    std::string m_text;
 };
 
 class equivalence : public ::testing::TestWithParam<int> {};

@@ -54,7 +54,7 @@ public:
     int EatCardType(_UserTilpetData* user, Tilpet card);
 
 private:
-    PlainCMJRule* rule_;
+    PlainCMJRule* m_rule;
 };
 
 // Whether the build behind plain::Rule has its fast paths on (it must not).

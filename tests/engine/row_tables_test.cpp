@@ -60,14 +60,14 @@ std::string describe(const Digits& d, int values) {
 class Mismatches {
 public:
     void add(const std::string& what) {
-        if (count_++ < 10) text_ += what + "\n";
+        if (m_count++ < 10) m_text += what + "\n";
     }
-    int count() const { return count_; }
-    const std::string& text() const { return text_; }
+    int count() const { return m_count; }
+    const std::string& text() const { return m_text; }
 
 private:
-    int count_ = 0;
-    std::string text_;
+    int m_count = 0;
+    std::string m_text;
 };
 
 // Every key in an optimised build; a stride coprime with 5 elsewhere, so

@@ -48,9 +48,9 @@ Counts count_faces(const Hand& h) {
 // same with every standard library.
 class Dealer {
 public:
-    explicit Dealer(std::uint32_t seed) : rng_(seed) {}
+    explicit Dealer(std::uint32_t seed) : m_rng(seed) {}
 
-    int below(int n) { return static_cast<int>(rng_() % static_cast<std::uint32_t>(n)); }
+    int below(int n) { return static_cast<int>(m_rng() % static_cast<std::uint32_t>(n)); }
 
     // A pair and up to four sets, sometimes with one to three honour quads
     // in place of sets; never more than 14 tiles or four copies of a face.
@@ -144,7 +144,7 @@ private:
         return false;
     }
 
-    std::mt19937 rng_;
+    std::mt19937 m_rng;
 };
 
 _UserTilpetData record_of(const Hand& concealed) {

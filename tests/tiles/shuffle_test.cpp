@@ -26,22 +26,22 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    const std::vector<std::string>& lines() const { return lines_; }
+    const std::vector<std::string>& lines() const { return m_lines; }
 
     // The number of assertion reports for `expr` from the wall builder.
     int assertions(const std::string& expr) const {
         const std::string head = "Assertion failed: " + expr + ", file ctilpet, line ";
         int n = 0;
-        for (const std::string& l : lines_)
+        for (const std::string& l : m_lines)
             if (l.compare(0, head.size(), head) == 0 && l.size() > head.size()) ++n;
         return n;
     }
 
 private:
     static void sink(const char* line, void* user) {
-        static_cast<LogCapture*>(user)->lines_.emplace_back(line);
+        static_cast<LogCapture*>(user)->m_lines.emplace_back(line);
     }
-    std::vector<std::string> lines_;
+    std::vector<std::string> m_lines;
 };
 
 std::vector<Tilpet> sentinel_wall(std::size_t n) { return std::vector<Tilpet>(n, th::byte_tile(kSentinel)); }
