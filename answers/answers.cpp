@@ -120,6 +120,61 @@ MeldedRows melded_rows(const Hand& h, const std::uint32_t (&keys)[4]) {
     return m;
 }
 
+// A hand with melds whose rows all read as the tables have them (no
+// numbered row's vector of its own): the rows' best ids, the honours' from
+// their key beside the honour melds, and the melded rows.
+struct TableRows {
+    bool all = true;
+    int sets;
+    unsigned id[4];
+    forms::MeldedRow melded[3];
+};
+TableRows table_rows(const Hand& h, const std::uint32_t (&keys)[4]) {
+    TableRows t;
+    t.sets = 4 - h.melds();
+    forms::RowBest own;
+    for (int r = 0; r < 3; ++r) {
+        t.id[r] = shapes::best_id(shapes::numbered(keys[r]));
+        if (!forms::is_melded_row(h, r)) continue;
+        t.melded[r] = forms::melded_row(h, r);
+        t.all = t.all && !forms::own_vector(t.melded[r], keys[r], h.row_total(r), own);
+    }
+    t.id[3] = shapes::best_id(shapes::honours(forms::honour_key(h, keys[3])));
+    return t;
+}
+
+// The overlap with row r holding `key` (`total` tiles) instead: from the
+// merged tables unless that row then has a vector of its own, which is
+// combined with the other rows' table vectors.
+int table_overlap_with(const Hand& h, const TableRows& t, const std::uint32_t (&keys)[4], int r, std::uint32_t key,
+                       int total) {
+    unsigned id[4] = {t.id[0], t.id[1], t.id[2], t.id[3]};
+    forms::RowBest own;
+    if (r == 3) {
+        id[3] = shapes::best_id(shapes::honours(forms::honour_key(h, key)));
+    } else if (forms::is_melded_row(h, r) && forms::own_vector(t.melded[r], key, total, own)) {
+        forms::RowBest rows[4];
+        for (int o = 0; o < 4; ++o) rows[o] = forms::table_best(o, o == 3 ? forms::honour_key(h, keys[3]) : keys[o]);
+        rows[r] = own;
+        return forms::combine_rows(rows, t.sets);
+    } else {
+        id[r] = shapes::best_id(shapes::numbered(key));
+    }
+    return shapes::sets_overlap(t.sets, id[0], id[1], id[2], id[3]);
+}
+
+// The draws that raise the overlap of such a hand, as the bare hand's are.
+std::uint64_t table_raises(const Hand& h, const TableRows& t, int overlap) {
+    const std::uint32_t keys[4] = {h.row_key(0), h.row_key(1), h.row_key(2), h.row_key(3)};
+    std::uint64_t out = 0;
+    for (int f : TileSet(~h.exhausted().bits())) {
+        const int r = f < kHonourFace ? f / 9 : 3, v = f < kHonourFace ? f % 9 : f - kHonourFace;
+        if (table_overlap_with(h, t, keys, r, keys[r] + kPow5[v], h.row_total(r) + 1) > overlap)
+            out |= std::uint64_t{1} << f;
+    }
+    return out;
+}
+
 // The faces whose draw raises the standard overlap of a 13 - 3m tile hand.
 std::uint64_t standard_raises(const Hand& h, int overlap) {
     std::uint64_t out = 0;
@@ -141,8 +196,9 @@ std::uint64_t standard_raises(const Hand& h, int overlap) {
         }
         return out;
     }
-    // With melds: every row's vector once, the other three rows merged for
-    // each, then per draw only the row it joins again, against them.
+    if (const TableRows t = table_rows(h, keys); t.all) return table_raises(h, t, overlap);
+    // With a row of its own: every row's vector once, the other three rows
+    // merged for each, then per draw only the row it joins again.
     const MeldedRows rows = melded_rows(h, keys);
     const int sets = 4 - h.melds();
     for (int f = 0; f < kFaces; ++f) {
@@ -599,10 +655,21 @@ void bare_distances(const Hand& h, const Rules& rules, DiscardDistances& out) {
 // then per discard only its own row again; all 2-5-8 is the one other form.
 void melded_distances(const Hand& h, const Rules& rules, DiscardDistances& out) {
     const std::uint32_t keys[4] = {h.row_key(0), h.row_key(1), h.row_key(2), h.row_key(3)};
-    const MeldedRows rows = melded_rows(h, keys);
     const int sets = 4 - h.melds(), target = target_size(h);
     const bool all258 = forms::admitted(h, rules, Form::all_258);
     const Levels all = forms::levels(h);
+    if (const TableRows t = table_rows(h, keys); t.all) {
+        for (int d : h.at_least(1)) {
+            const int r = row_of(d);
+            int overlap = table_overlap_with(h, t, keys, r, keys[r] - kPow5[value_of(d)], h.row_total(r) - 1);
+            if (all258) overlap = std::max(overlap, forms::all_258_overlap(without(all, d, h.count(d)), target));
+            const int least = target - 1 - overlap;
+            out.after[static_cast<std::size_t>(d)] = static_cast<std::int8_t>(least);
+            out.least = std::min(out.least, least);
+        }
+        return;
+    }
+    const MeldedRows rows = melded_rows(h, keys);
     // The melded rows' slots asked for all at once, before any is read.
     forms::MeldedRow melded[3];
     for (int r = 0; r < 3; ++r) {

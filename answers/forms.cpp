@@ -27,10 +27,9 @@ MeldedRow melded_row(const Hand& hand, int row) noexcept {
 
 namespace {
 
-// The row's own vector where it differs from the tables' (listed, or
-// walked for a row beyond the list: more tiles than a hand with these
-// melds holds); false where the tables' vector holds.
-bool differs(const MeldedRow& m, std::uint32_t key, int total, RowBest& out) {
+}  // namespace
+
+bool own_vector(const MeldedRow& m, std::uint32_t key, int total, RowBest& out) noexcept {
     if (total > 3 * m.sets + 2) {
         int count[9], cap[9];
         std::uint32_t rest = key, shown = m.shown;
@@ -48,29 +47,32 @@ bool differs(const MeldedRow& m, std::uint32_t key, int total, RowBest& out) {
     return true;
 }
 
+namespace {
+
 int total_of(std::uint32_t key) {
     int total = 0;
     for (; key != 0; key /= 5) total += static_cast<int>(key % 5);
     return total;
 }
 
+}  // namespace
+
 // An honour meld is a pung or a kong: its face can hold no set or pair of
 // the rest, so its concealed tile (at most one) keeps nothing, and a shape
 // the table would put there has a free honour face to go to instead (the
 // melds leave more faces than the sets and pair still needed). The table
 // on the key without those faces' tiles is exact.
-std::uint32_t honour_key(const Hand& hand, std::uint32_t key) {
+std::uint32_t honour_key(const Hand& hand, std::uint32_t key) noexcept {
+    if (!(hand.shown_rows() & 8u)) return key;
     std::uint32_t pow = 1, bare = key;
     for (int v = 0; v < 7; ++v, pow *= 5)
         if (hand.copies(kHonourFace + v) != hand.count(kHonourFace + v)) bare -= (key / pow % 5) * pow;
     return bare;
 }
 
-}  // namespace
-
 RowBest melded_best(const MeldedRow& m, std::uint32_t key, int total) noexcept {
     RowBest out;
-    return differs(m, key, total, out) ? out : table_best(m.row, key);
+    return own_vector(m, key, total, out) ? out : table_best(m.row, key);
 }
 
 RowBest row_best(const Hand& hand, int row, std::uint32_t key) noexcept {
@@ -118,8 +120,8 @@ int melded_standard_overlap(const Hand& hand, const std::uint32_t (&keys)[4]) no
     RowBest rows[4];
     unsigned own = 0;  // bit r: row r's vector differs
     for (int r = 0; r < 3; ++r)
-        if (is_melded_row(hand, r) && differs(melded_row(hand, r), keys[r], total_of(keys[r]), rows[r])) own |= 1u << r;
-    const std::uint32_t honours = hand.shown_rows() & 8u ? honour_key(hand, keys[3]) : keys[3];
+        if (is_melded_row(hand, r) && own_vector(melded_row(hand, r), keys[r], total_of(keys[r]), rows[r])) own |= 1u << r;
+    const std::uint32_t honours = honour_key(hand, keys[3]);
     if (own == 0)
         return shapes::sets_overlap(sets, shapes::best_id(shapes::numbered(keys[0])),
                                     shapes::best_id(shapes::numbered(keys[1])),

@@ -99,6 +99,12 @@ inline bool is_melded_row(const Hand& hand, int row) noexcept { return row != 3 
 MeldedRow melded_row(const Hand& hand, int row) noexcept;
 // row_best of such a row holding `key` (`total` tiles).
 RowBest melded_best(const MeldedRow& m, std::uint32_t key, int total) noexcept;
+// The row's own vector where it differs from the tables' (listed, or
+// walked for a row beyond the list: more tiles than a hand with these
+// melds holds); false where the tables' vector holds.
+bool own_vector(const MeldedRow& m, std::uint32_t key, int total, RowBest& out) noexcept;
+// The honours' key as the tables read it beside the hand's honour melds.
+std::uint32_t honour_key(const Hand& hand, std::uint32_t key) noexcept;
 // Brings the key's slot of the melded-row tables in ahead of melded_best:
 // the questions that read several keys of a row ask for all of them first,
 // so that their cache misses overlap.
