@@ -127,6 +127,7 @@ struct TableRows {
     bool all = true;
     int sets;
     unsigned id[4];
+    unsigned left, right;  // the merges of rows 0 and 1, and of 2 and 3
     forms::MeldedRow melded[3];
 };
 TableRows table_rows(const Hand& h, const std::uint32_t (&keys)[4]) {
@@ -140,6 +141,8 @@ TableRows table_rows(const Hand& h, const std::uint32_t (&keys)[4]) {
         t.all = t.all && !forms::own_vector(t.melded[r], keys[r], h.row_total(r), own);
     }
     t.id[3] = shapes::best_id(shapes::honours(forms::honour_key(h, keys[3])));
+    t.left = shapes::kSuitPairs[t.id[0] * shapes::kNumberedBests + t.id[1]];
+    t.right = shapes::kMixedPairIds[t.id[2] * shapes::kHonourBests + t.id[3]];
     return t;
 }
 
@@ -160,7 +163,10 @@ int table_overlap_with(const Hand& h, const TableRows& t, const std::uint32_t (&
     } else {
         id[r] = shapes::best_id(shapes::numbered(key));
     }
-    return shapes::sets_overlap(t.sets, id[0], id[1], id[2], id[3]);
+    // Only the changed row's half of the merge is looked up again.
+    const unsigned left = r < 2 ? shapes::kSuitPairs[id[0] * shapes::kNumberedBests + id[1]] : t.left;
+    const unsigned right = r < 2 ? t.right : shapes::kMixedPairIds[id[2] * shapes::kHonourBests + id[3]];
+    return shapes::merged_overlap(t.sets, left, right);
 }
 
 // The draws that raise the overlap of such a hand, as the bare hand's are.

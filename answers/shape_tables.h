@@ -64,12 +64,14 @@ inline int four_sets_overlap(unsigned b0, unsigned b1, unsigned b2, unsigned hon
     return kFourSetsOverlap[left * kMixedPairs + right];
 }
 
-// The same for `sets` sets and a pair, sets 0 to 4.
-inline int sets_overlap(int sets, unsigned b0, unsigned b1, unsigned b2, unsigned honours) noexcept {
-    const unsigned left = kSuitPairs[b0 * kNumberedBests + b1];
-    const unsigned right = kMixedPairIds[b2 * kHonourBests + honours];
+// The same for `sets` sets and a pair, sets 0 to 4, from the two merges
+// or from the rows' best ids.
+inline int merged_overlap(int sets, unsigned left, unsigned right) noexcept {
     if (sets >= 4) return kFourSetsOverlap[left * kMixedPairs + right];
     return kFewerSetsOverlap[(static_cast<unsigned>(sets) * kSuitMerges + left) * kMixedPairs + right];
+}
+inline int sets_overlap(int sets, unsigned b0, unsigned b1, unsigned b2, unsigned honours) noexcept {
+    return merged_overlap(sets, kSuitPairs[b0 * kNumberedBests + b1], kMixedPairIds[b2 * kHonourBests + honours]);
 }
 
 }  // namespace tilpet::shapes
