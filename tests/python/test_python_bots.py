@@ -85,3 +85,26 @@ def test_library_bots_choose_a_legal_action():
             table.step(choice)
     with pytest.raises(ValueError):
         tilpet.Bot("nobody")
+
+
+def test_a_failing_bot_ends_a_long_run_after_the_hands_in_play():
+    calls = []
+
+    def fails_late(obs, legal):
+        calls.append(1)
+        if len(calls) == 500:
+            raise KeyError("bot failed late")
+        return legal[0]
+
+    with pytest.raises(KeyError, match="failed late"):
+        tilpet.selfplay(3_000_000, seed=1, bots=["random", fails_late, "random", "random"], jobs=4)
+    # The hand in play is finished with its first legal actions, no further hand is started.
+    assert len(calls) == 500
+
+
+def test_python_seats_play_the_same_hands_whatever_the_threads():
+    bots = ["efficiency", lambda o, legal: legal[-1], "random", lambda o, legal: legal[0].id]
+    one = tilpet.selfplay(60, seed=9, bots=bots, jobs=1, logs=True)
+    for jobs in (2, 8):
+        many = tilpet.selfplay(60, seed=9, bots=bots, jobs=jobs, logs=True)
+        assert many.counts() == one.counts() and many.logs == one.logs
