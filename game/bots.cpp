@@ -2,6 +2,7 @@
 #include <tilpet/bots.h>
 
 #include "efficiency.h"
+#include "fan_bot.h"
 #include "rng.h"
 
 namespace tilpet {
@@ -19,14 +20,16 @@ private:
     Rng m_rng;
 };
 
-class EfficiencyBot final : public Bot {
+// A bot that hands on its chooser's choices.
+template <class Chooser>
+class ChooserBot final : public Bot {
 public:
     Action act(const Observation& obs, const Action* legal, int count) override {
         return m_chooser.choose(obs, legal, count);
     }
 
 private:
-    EfficiencyChooser m_chooser;
+    Chooser m_chooser;
 };
 
 }  // namespace
@@ -39,16 +42,18 @@ Action FunctionBot::act(const Observation& obs, const Action* legal, int count) 
 }
 
 std::unique_ptr<Bot> make_random_bot() { return std::make_unique<RandomBot>(); }
-std::unique_ptr<Bot> make_efficiency_bot() { return std::make_unique<EfficiencyBot>(); }
+std::unique_ptr<Bot> make_efficiency_bot() { return std::make_unique<ChooserBot<EfficiencyChooser>>(); }
+std::unique_ptr<Bot> make_fan_bot() { return std::make_unique<ChooserBot<FanChooser>>(); }
 
 std::unique_ptr<Bot> make_bot(std::string_view name) {
     if (name == "random") return make_random_bot();
     if (name == "efficiency") return make_efficiency_bot();
+    if (name == "fans") return make_fan_bot();
     return nullptr;
 }
 
 const std::vector<std::string>& bot_names() {
-    static const std::vector<std::string> names{"random", "efficiency"};
+    static const std::vector<std::string> names{"random", "efficiency", "fans"};
     return names;
 }
 

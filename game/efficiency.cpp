@@ -7,9 +7,7 @@
 
 namespace tilpet {
 namespace game {
-namespace {
-
-const Action* find(const Action* legal, int count, ActionKind kind) {
+const Action* find_action(const Action* legal, int count, ActionKind kind) {
     for (int i = 0; i < count; ++i)
         if (legal[i].kind == kind) return &legal[i];
     return nullptr;
@@ -22,9 +20,6 @@ Hand hand_of(const _UserTilpetData& record, bool has_drawn, Tilpet drawn) {
     return h;
 }
 
-// Tiles the seat sees outside its own hand and melds: every open discard,
-// the others' melds (a concealed kong shows no tile) and a kong's tile on
-// offer.
 void visible_tiles(const Observation& obs, FaceCounts& out) {
     out.fill(0);
     auto see = [&](Tilpet t) {
@@ -41,6 +36,8 @@ void visible_tiles(const Observation& obs, FaceCounts& out) {
     }
     if (obs.offer && obs.robbing) see(obs.offered);
 }
+
+namespace {
 
 // Among equals, let go of the tile with the fewest neighbours: lone honours
 // first, then terminals.
@@ -77,8 +74,8 @@ int flush_suit(const Observation& obs) {
     return total >= 10 ? suit : -1;
 }
 
-// The record after a claim of the offered tile with `a`, the claimed tiles
-// out of the hand and the meld recorded.
+}  // namespace
+
 _UserTilpetData after_claim(CMJRule& rule, const _UserTilpetData& rec, const Action& a) {
     _UserTilpetData out = rec;
     const Tilpet t = a.tile;
@@ -104,8 +101,6 @@ _UserTilpetData after_claim(CMJRule& rule, const _UserTilpetData& rec, const Act
     return out;
 }
 
-}  // namespace
-
 // The table judges wins with the rule object; these are the same wins in
 // the answers' terms (tests/game check that the two agree on every face).
 tilpet::Rules answer_rules(RuleSet rules) {
@@ -113,15 +108,15 @@ tilpet::Rules answer_rules(RuleSet rules) {
 }
 
 Action EfficiencyChooser::choose(const Observation& obs, const Action* legal, int count) {
-    if (const Action* a = find(legal, count, ActionKind::SelfDrawnWin)) return *a;
-    if (const Action* a = find(legal, count, ActionKind::ClaimWin)) return *a;
+    if (const Action* a = find_action(legal, count, ActionKind::SelfDrawnWin)) return *a;
+    if (const Action* a = find_action(legal, count, ActionKind::ClaimWin)) return *a;
     m_rules = answer_rules(obs.rules);
     if (obs.phase == Phase::Claim) return claim(obs, legal, count);
 
     const Hand hand = hand_of(obs.record, obs.has_drawn, obs.drawn);
     const Discard d = best_discard(obs, hand, flush_suit(obs), legal, count);
     for (ActionKind k : {ActionKind::ConcealedKong, ActionKind::AddedKong})
-        if (const Action* kong = find(legal, count, k))
+        if (const Action* kong = find_action(legal, count, k))
             if (kong_keeps_distance(obs, *kong, d.distance)) return *kong;
     return d.action ? *d.action : legal[count - 1];
 }
@@ -223,7 +218,7 @@ Action EfficiencyChooser::claim(const Observation& obs, const Action* legal, int
     }
     if (kong && kong_distance <= now && (!meld || kong_distance <= meld_distance)) return *kong;
     if (meld) return *meld;
-    const Action* pass = find(legal, count, ActionKind::Pass);
+    const Action* pass = find_action(legal, count, ActionKind::Pass);
     return pass ? *pass : legal[count - 1];
 }
 

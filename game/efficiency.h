@@ -11,6 +11,18 @@
 namespace tilpet {
 namespace game {
 
+// The first legal action of a kind, or null.
+const Action* find_action(const Action* legal, int count, ActionKind kind);
+// A seat's concealed tiles and melds as counts, with the drawn tile.
+Hand hand_of(const _UserTilpetData& record, bool has_drawn, Tilpet drawn);
+// Tiles the seat sees outside its own hand and melds: every open discard,
+// the others' melds (a concealed kong shows no tile) and a kong's tile on
+// offer.
+void visible_tiles(const Observation& obs, FaceCounts& out);
+// The record after a claim of the offered tile with `a`, the claimed tiles
+// out of the hand and the meld recorded.
+_UserTilpetData after_claim(CMJRule& rule, const _UserTilpetData& rec, const Action& a);
+
 class EfficiencyChooser {
 public:
     Action choose(const Observation& obs, const Action* legal, int count);

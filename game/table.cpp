@@ -694,6 +694,7 @@ void Table::observation(Seat seat, Observation& out) const {
     out.robbing = out.offer && m_robbing;
     out.turns = m_turns;
     out.steps = valid ? m_seatSteps[seat] : 0;
+    out.prevalent_wind = m_options.prevalent_wind;
 }
 
 Observation Table::observation(Seat seat) const {

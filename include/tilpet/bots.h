@@ -51,7 +51,12 @@ TILPET_GAME_API std::unique_ptr<Bot> make_random_bot();
 // keeps the distance; a hand leaning to one suit chases it (docs/rules.md).
 // Its answers come from <tilpet/answers.h>.
 TILPET_GAME_API std::unique_ptr<Bot> make_efficiency_bot();
-// "random" or "efficiency"; null for any other name.
+// The Official rules' fan-aware bot: the efficiency bot's choices, but
+// among the discards that leave a ready hand it keeps the one whose waits
+// are worth the most in fans (by unseen copies; a wait below 8 fans is
+// worth nothing), and it lets go of a claim that leaves only waits below 8.
+TILPET_GAME_API std::unique_ptr<Bot> make_fan_bot();
+// "random", "efficiency" or "fans"; null for any other name.
 TILPET_GAME_API std::unique_ptr<Bot> make_bot(std::string_view name);
 // The names make_bot knows.
 TILPET_GAME_API const std::vector<std::string>& bot_names();

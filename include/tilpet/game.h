@@ -215,6 +215,7 @@ struct Observation {
     bool robbing = false;      // the offer is an added kong's tile: only a win may take it
     int turns = 0;             // discards made
     int steps = 0;             // decisions this seat has taken (others' passes are hidden)
+    std::uint8_t prevalent_wind = 0;  // Official rules: East, South, West, North (0-3)
 };
 
 // Counts per face of the tiles this seat cannot see: 4 less every copy in
