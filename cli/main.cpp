@@ -9,6 +9,7 @@
 #include "pack_path.h"
 #include "play.h"
 #include "selfplay_command.h"
+#include "serve_command.h"
 #include "table_command.h"
 #include "deal_wall.h"
 
@@ -309,6 +310,9 @@ int main(int argc, char** argv) {
     play_cmd->add_flag("--json", play.json, "Print each decision offered (with the places of tiles and buttons) and "
                                             "each step taken as JSON lines");
 
+    cli::ServeArgs serve;
+    CLI::App* serve_cmd = cli::add_serve_command(app, serve);
+
     app.footer(pack_note);
     table_cmd->footer(pack_note);
     play_cmd->footer(pack_note);
@@ -331,6 +335,7 @@ int main(int argc, char** argv) {
             selfplay.log_given = selfplay_log->count() > 0;
             return cli::run_selfplay(selfplay);
         }
+        if (*serve_cmd) return cli::run_serve(serve);
         if (*play_cmd) {
             if (!play_bots.empty()) play.bots = play_bots.size() == 1 ? std::vector<std::string>(3, play_bots[0]) : play_bots;
             if (play.bots.size() != 3) {

@@ -19,6 +19,9 @@ MAIN_PACKAGES="build-essential cmake pkg-config \
   libcli11-dev nlohmann-json3-dev"
 # The Python module and NumPy, built and imported by the main job.
 MAIN_PACKAGES="$MAIN_PACKAGES pybind11-dev python3-dev python3-numpy"
+# The table server of the command: Beast and Asio, its SQLite store, the
+# tokens' hash.
+MAIN_PACKAGES="$MAIN_PACKAGES libboost-dev libsqlite3-dev libssl-dev"
 # What only the test command needs on top.
 TEST_PACKAGES="git ca-certificates \
   libgtest-dev libgmock-dev libbenchmark-dev \
@@ -33,6 +36,8 @@ TEST_PACKAGES="$TEST_PACKAGES python3-venv python3-pip python3-setuptools python
 # browser. A Node.js that brings its own npm needs no Debian npm.
 TEST_PACKAGES="$TEST_PACKAGES emscripten node-acorn nodejs chromium chromium-driver python3-selenium"
 command -v npm > /dev/null || TEST_PACKAGES="$TEST_PACKAGES npm"
+# The server's tests speak WebSocket with their own client.
+TEST_PACKAGES="$TEST_PACKAGES python3-websockets"
 
 case "$JOB" in
   main) PACKAGES=$MAIN_PACKAGES ;;
