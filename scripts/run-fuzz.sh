@@ -20,7 +20,7 @@ cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 
 # Every target a fuzz build makes (fuzz/CMakeLists.txt).
-EXPECTED="rule_sort shuffle rule_claim rule_win rule_pattern rule_ting pack views view_setup notation answers game"
+EXPECTED="rule_sort shuffle rule_claim rule_win rule_pattern rule_ting pack views view_setup notation answers game server"
 if [ "${1:-}" = "--list" ]; then
   echo "$EXPECTED"
   exit 0
