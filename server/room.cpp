@@ -42,10 +42,6 @@ Room::Room(Hub& hub, std::string id, TableSettings settings, game::RuleSet rules
         const bool bot = !m_settings.bots[s].empty();
         slot.holder.kind = bot ? SeatHolder::Bot : SeatHolder::Open;
         slot.holder.bot = bot ? m_settings.bots[s] : m_settings.stand_in;
-        slot.bot = game::make_bot(slot.holder.bot);
-        std::uint64_t seed = 0;
-        os_random(&seed, sizeof seed);  // the bots' own choices need no secret seed
-        if (slot.bot) slot.bot->reset(seed);
         slot.grace = std::make_unique<boost::asio::steady_timer>(hub.io());
     }
     m_facts.table = &m_id;
@@ -347,6 +343,13 @@ Action Room::bot_action(Seat s) {
     Action list[game::kMaxActions];
     const int n = m_table.legal_actions(s, list);
     Slot& slot = m_slots[s];
+    // Made when first needed: a seat people hold throughout never costs one.
+    if (!slot.bot) {
+        slot.bot = game::make_bot(slot.holder.bot);
+        std::uint64_t seed = 0;
+        os_random(&seed, sizeof seed);  // the bot's own choices need no secret seed
+        if (slot.bot) slot.bot->reset(seed);
+    }
     const Action a = slot.bot ? slot.bot->act(obs, list, n) : list[0];
     return std::find(list, list + n, a) != list + n ? a : list[0];
 }

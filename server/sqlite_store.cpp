@@ -5,7 +5,11 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace tilpet {
 namespace server {
@@ -83,6 +87,49 @@ public:
 
 private:
     sqlite3_stmt* m_stmt = nullptr;
+};
+
+// Folds the write-ahead log into the database from a connection of its
+// own, once a second, so that no write of a table ever waits for the
+// checkpoint's file sync.
+class Checkpointer {
+public:
+    explicit Checkpointer(const std::string& path) {
+        if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            return;
+        }
+        sqlite3_busy_timeout(m_db, 1000);
+        try {
+            m_thread = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            // No thread: the writer's own checkpoints stay on (see below).
+        }
+    }
+    ~Checkpointer() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable()) m_thread.join();
+        sqlite3_close(m_db);
+    }
+    bool running() const { return m_thread.joinable(); }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_wake.wait_for(lock, std::chrono::seconds(1), [this] { return m_stop; }))
+            sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+    sqlite3* m_db = nullptr;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
 };
 
 class SqliteStore final : public Store {
@@ -171,6 +218,13 @@ public:
 
     sqlite3* db() const { return m_db; }
 
+    // Checkpoints move to their own thread; without it the writer keeps them.
+    void start_checkpoints(const std::string& path) {
+        if (path == ":memory:" || path.empty()) return;
+        m_checkpointer = std::make_unique<Checkpointer>(path);
+        if (m_checkpointer->running()) sqlite3_wal_autocheckpoint(m_db, 0);
+    }
+
 private:
     bool done(bool ok) {
         if (!ok) record_error();
@@ -189,6 +243,7 @@ private:
     std::string m_error;
     Statement m_createTable, m_setSeat, m_beginHand, m_addAction, m_finishHand, m_dropActions, m_scores,
         m_finishTable, m_handLog;
+    std::unique_ptr<Checkpointer> m_checkpointer;  // stopped before the statements go
 };
 
 bool SqliteStore::unfinished(std::vector<StoredTable>& out) {
@@ -267,6 +322,7 @@ std::unique_ptr<Store> open_sqlite_store(const std::string& path, std::string& e
         error = sqlite3_errmsg(db);
         return nullptr;
     }
+    store->start_checkpoints(path);
     return store;
 }
 
