@@ -294,6 +294,10 @@ int main(int argc, char** argv) {
         ->delimiter(',')
         ->expected(1, 3)
         ->check(CLI::IsMember(tilpet::game::bot_names()));
+    play_cmd->add_option("--rules", play.rules, "Rule set: standard (default), dorvan or official (Chinese "
+                                                 "Official, 8 fans to win; the round's wind is a fan)")
+        ->check(CLI::IsMember({"standard", "dorvan", "official"}))
+        ->capture_default_str();
     play_cmd->add_option("--speed", play.speed, "Seconds each bot action stays before the next, 0 to 10 (0: no pause)")
         ->check(seconds(10))
         ->capture_default_str();

@@ -207,6 +207,9 @@ bool Session::start(std::string& error) {
         return false;
     }
     if (!m_local.set_bots(m_opt.bots, error)) return false;
+    m_local.set_rules(m_opt.rules == "official" ? tg::RuleSet::Official
+                      : m_opt.rules == "dorvan" ? tg::RuleSet::Dorvan
+                                                : tg::RuleSet::Standard);
     if (!m_presenter.create(m_graph, error)) return false;
     if (!m_board.init(&m_graph, &m_pack, m_opt.font, error)) return false;
     if (!m_presenter.open(m_graph, kTitle, error)) return false;
@@ -242,7 +245,7 @@ void Session::write_failed(const std::string& what, const std::string& reason) {
 
 bool Session::new_hand(std::string& error) {
     const std::uint64_t seed = m_seed + static_cast<std::uint64_t>(m_match.hand);
-    if (!m_source->deal(seed, m_match.dealer, error)) return false;
+    if (!m_source->deal(seed, m_match.dealer, m_match.prevalent, error)) return false;
     m_eventsSeen = 0;
     m_offered = false;
     m_buttons.clear();
@@ -531,6 +534,12 @@ void Session::handle(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 m_presenter.fit(e.window.data1, e.window.data2);
                 m_dirty = true;
+                if (m_opt.json)
+                    std::cout << Json({{"size",
+                                        {{"window", {e.window.data1, e.window.data2}},
+                                         {"table", {m_presenter.width(), m_presenter.height()}}}}})
+                                     .dump()
+                              << std::endl;
             }
             break;
         case SDL_MOUSEMOTION:

@@ -14,6 +14,7 @@ struct PlayOptions {
     std::string pack;                   // resource pack, directory or .zip
     std::optional<std::uint64_t> seed;  // the first hand's seed; none: from the clock
     std::vector<std::string> bots{"efficiency", "efficiency", "efficiency"};  // seats 1, 2, 3
+    std::string rules = "standard";     // standard, dorvan or official
     double speed = 0.5;                 // seconds a bot's action stays before the next
     std::string log;                    // JSON-lines game log to append to; empty: none
     bool log_truncate = false;          // start the log over instead of appending

@@ -150,7 +150,29 @@ std::vector<ScoreItem> score_items(const HandView& view) {
         add(b);
     }
     const tg::Result& r = view.result;
-    if (view.finished && !r.exhausted && r.winner >= 0) {
+    if (!view.finished || r.exhausted || r.winner < 0) return items;
+    if (view.obs.rules == tg::RuleSet::Official) {
+        // The base from every other seat, then each fan on top from the
+        // discarder, or from everyone when self-drawn.
+        ScoreItem base;
+        base.kind = "base";
+        base.name = "base";
+        base.seat = r.winner;
+        base.points = tg::kOfficialBase;
+        add(base);
+        for (int i = 0; i < r.fan_count && i < 24; ++i) {
+            ScoreItem f;
+            f.kind = "fan";
+            f.name = tg::official_fan_name(r.fans[i].fan);
+            if (r.fans[i].count > 1) f.name += " x" + std::to_string(r.fans[i].count);
+            f.seat = r.winner;
+            f.points = tg::official_fan_value(r.fans[i].fan) * r.fans[i].count;
+            f.from = r.self_drawn ? -1 : r.paid_by;
+            add(f);
+        }
+        return items;
+    }
+    {
         for (int k = 0; k < tg::kWinKinds; ++k) {
             if (!(r.kinds & (1u << k))) continue;
             ScoreItem w;
@@ -395,7 +417,7 @@ void Board::draw_panel(const HandView& view, const Match& match) {
     const int left = panel.x + 24;
     for (const ScoreItem& item : items) {
         const std::string who = item.seat == kLocalSeat ? "You" : std::string(seat_title(item.seat));
-        const std::string what = item.kind == "bonus" ? " (opening bonus)" : "";
+        const std::string what = item.kind == "bonus" ? " (opening bonus)" : item.kind == "fan" ? " (fan)" : "";
         text(m_text, fitted(m_text, who + ": " + item.name + what + ", " + payer_words(item), panel.w - 48), left, y, kInk);
         y += text_h;
     }
@@ -412,7 +434,7 @@ void Board::draw_panel(const HandView& view, const Match& match) {
     y += text_h + 2;
     for (int s = 0; s < kSeats; ++s) {
         int bonus = 0, win = 0;
-        for (const ScoreItem& item : items) (item.kind == "bonus" ? bonus : win) += item.change[s];
+        for (const ScoreItem& item : items) (item.kind == "bonus" ? bonus : win) += item.change[s];  // fans and base: the win
         const std::string who = std::string(seat_title(s)) + " (" + wind_name(wind_of(s, view.obs.dealer)) + ")";
         const int values[] = {bonus, win, r.scores[s], match.totals[s]};
         text(m_text, who, left, y, kInk);

@@ -32,11 +32,12 @@ struct Match {
     bool last = false;             // this hand ends the match (--hands)
 };
 
-// One part of a hand's score: an opening bonus or a win kind, who gains
-// it, who pays, and how it moves every seat's score.
+// One part of a hand's score: an opening bonus, a win kind, or under the
+// Official rules the base and each fan; who gains it, who pays, and how it
+// moves every seat's score.
 struct ScoreItem {
-    std::string kind;              // "bonus" or "win"
-    std::string name;              // "four joys", "all pungs"
+    std::string kind;              // "bonus", "win", "base" or "fan"
+    std::string name;              // "four joys", "all pungs", "Pure Straight"
     int seat = -1;                 // who gains
     int points = 0;                // paid by each payer
     int from = -1;                 // the one payer, or -1: each other seat

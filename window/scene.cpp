@@ -5,7 +5,7 @@
 // counts and places.
 #include "scene.h"
 
-#include "zdebug.h"
+#include <tilpet/sheets.h>
 
 #include <algorithm>
 #include <cstring>
@@ -31,13 +31,6 @@ tagPOINT point(long x, long y) {
     p.y = y;
     return p;
 }
-
-// The assertion lines of the library while the sheets load.
-struct LoadLog {
-    std::vector<std::string> lines;
-};
-
-void collect(const char* line, void* user) { static_cast<LoadLog*>(user)->lines.emplace_back(line); }
 
 int stacks_of(const TablePicture& p) {
     return static_cast<int>(std::min<std::size_t>(p.wall.size() / kSeats / 2, kMaxStacks));
@@ -85,8 +78,15 @@ bool Scene::init(ZGraph* graph, CUnPackFile* pack, std::string& error) {
     release();
     m_graph = graph;
     m_pack = pack;
-    LoadLog log;
-    ZSetLogSink(collect, &log);
+    // The renderer answers which sheets it cannot draw from, and why.
+    const tilpet::SheetCheck sheets = tilpet::check_sheets(graph, pack);
+    if (!sheets.ok()) {
+        error = "the resource pack lacks a tile sheet or holds a bad one (";
+        for (const tilpet::SheetState& s : sheets.sheets)
+            if (s.fault != tilpet::SheetFault::none) error += std::string(error.back() == '(' ? "" : "; ") + s.reason;
+        error += ")";
+        return false;
+    }
     for (int seat = 0; seat < kSeats; ++seat) {
         SeatViews& v = m_seats[seat];
         const unsigned char user = static_cast<unsigned char>(seat);
@@ -105,14 +105,6 @@ bool Scene::init(ZGraph* graph, CUnPackFile* pack, std::string& error) {
         v.stacks = 0;
         for (int layer = 0; layer < 2; ++layer)
             v.wall[layer].Init(v.wallFlags[layer], &v.stacks, point(0, 0), m_graph, user, m_pack);
-    }
-    ZSetLogSink(nullptr, nullptr);
-    for (const std::string& line : log.lines) {
-        if (line.find("m_pTilpetPic") != std::string::npos) {
-            error = "the resource pack lacks a tile sheet (" + line + ")";
-            release();
-            return false;
-        }
     }
     m_ready = true;
     return true;

@@ -17,7 +17,7 @@ bool LocalTable::set_bots(const std::vector<std::string>& names, std::string& er
     return true;
 }
 
-bool LocalTable::deal(std::uint64_t seed, int dealer, std::string& error) {
+bool LocalTable::deal(std::uint64_t seed, int dealer, int prevalent, std::string& error) {
     for (int s = 1; s < tg::kSeats; ++s)
         if (!m_bots[s]) {
             error = "no bot at seat " + std::to_string(s);
@@ -25,6 +25,8 @@ bool LocalTable::deal(std::uint64_t seed, int dealer, std::string& error) {
         }
     tg::TableOptions options;
     options.dealer = static_cast<tg::Seat>(dealer);
+    options.rules = m_rules;
+    options.prevalent_wind = static_cast<std::uint8_t>(prevalent);
     m_table.reset(seed, options);
     for (int s = 1; s < tg::kSeats; ++s) m_bots[s]->reset(seed * 4 + static_cast<std::uint64_t>(s));
     refresh();

@@ -41,9 +41,9 @@ struct HandView {
 class TableSource {
 public:
     virtual ~TableSource() = default;
-    // Deals a hand with the seed and the dealer. False, with a message, when
-    // no hand can be dealt.
-    virtual bool deal(std::uint64_t seed, int dealer, std::string& error) = 0;
+    // Deals a hand with the seed, the dealer and the round's wind (0 East to
+    // 3 North). False, with a message, when no hand can be dealt.
+    virtual bool deal(std::uint64_t seed, int dealer, int prevalent, std::string& error) = 0;
     virtual const HandView& view() const = 0;
     // Whether seat 0 is to decide now, and what it may do then.
     virtual bool local_decides() const = 0;
@@ -63,7 +63,8 @@ class LocalTable : public TableSource {
 public:
     // Bot names for seats 1, 2, 3; false, with a message, for an unknown one.
     bool set_bots(const std::vector<std::string>& names, std::string& error);
-    bool deal(std::uint64_t seed, int dealer, std::string& error) override;
+    void set_rules(tilpet::game::RuleSet rules) { m_rules = rules; }
+    bool deal(std::uint64_t seed, int dealer, int prevalent, std::string& error) override;
     const HandView& view() const override { return m_view; }
     bool local_decides() const override;
     int legal_actions(tilpet::game::Action* out) const override;
@@ -75,6 +76,7 @@ private:
     void refresh();
 
     tilpet::game::Table m_table;
+    tilpet::game::RuleSet m_rules = tilpet::game::RuleSet::Standard;
     std::unique_ptr<tilpet::game::Bot> m_bots[tilpet::game::kSeats];
     HandView m_view;
 };

@@ -2,6 +2,7 @@
 #include "words.h"
 
 #include <tilpet/game.h>
+#include <tilpet/kinds.h>
 
 namespace cli {
 namespace {
@@ -12,9 +13,6 @@ constexpr const char* kHonours[7] = {"East wind", "South wind", "West wind", "No
 constexpr const char* kSeatWords[4] = {"you", "right seat", "opposite seat", "left seat"};
 constexpr const char* kSeatTitles[4] = {"You", "Right", "Opposite", "Left"};
 constexpr const char* kWinds[4] = {"East", "South", "West", "North"};
-// By win-kind bit, as the table engine numbers them.
-constexpr const char* kWinTitles[tilpet::game::kWinKinds] = {
-    "normal", "all pungs", "all 2-5-8", "one suit", "single wait", "seven pairs", "thirteen orphans", "knitted hand"};
 constexpr const char* kBonusTitles[tilpet::game::kBonusKinds] = {"four joys", "plain hand", "a suit missing",
                                                                  "six-six"};
 
@@ -43,7 +41,8 @@ const char* seat_word(int seat) { return seat >= 0 && seat < 4 ? kSeatWords[seat
 const char* seat_title(int seat) { return seat >= 0 && seat < 4 ? kSeatTitles[seat] : "Nobody"; }
 const char* wind_name(int wind) { return kWinds[((wind % 4) + 4) % 4]; }
 const char* win_bit_title(int bit) {
-    return bit >= 0 && bit < tilpet::game::kWinKinds ? kWinTitles[bit] : "unknown";
+    const tilpet::WinKindName* k = tilpet::win_kind_at(bit);
+    return k ? k->display : "unknown";
 }
 const char* bonus_title(int kind) { return kind >= 0 && kind < tilpet::game::kBonusKinds ? kBonusTitles[kind] : "unknown"; }
 

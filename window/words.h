@@ -20,8 +20,8 @@ const char* seat_word(int seat);
 const char* seat_title(int seat);
 // "East" ... "North" for 0 to 3.
 const char* wind_name(int wind);
-// The name a person reads of win-kind bit `bit` ("all pungs"), and of an
-// opening bonus ("four joys").
+// The name a person reads of win-kind bit `bit` ("all pungs", from the
+// library's table of kinds), and of an opening bonus ("four joys").
 const char* win_bit_title(int bit);
 const char* bonus_title(int kind);
 

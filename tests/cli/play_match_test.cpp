@@ -193,9 +193,9 @@ TEST_F(play_match, running_score_and_each_breakdown_follow_the_engines_log) {
     const std::map<std::string, std::string> bonus_names = {
         {"four_joys", "four joys"}, {"plain", "plain hand"}, {"suit_missing", "a suit missing"}, {"six_six", "six-six"}};
     const std::map<std::string, std::pair<std::string, int>> kinds = {
-        {"normal", {"normal", 1}},           {"all_pungs", {"all pungs", 6}},     {"all_258", {"all 2-5-8", 6}},
-        {"one_suit", {"one suit", 6}},       {"single_wait", {"single wait", 6}}, {"seven_pairs", {"seven pairs", 6}},
-        {"thirteen_orphans", {"thirteen orphans", 6}}, {"knitted", {"knitted hand", 6}}};
+        {"normal", {"four sets", 1}},        {"all_pungs", {"all pungs", 6}},        {"all_258", {"all 2-5-8", 6}},
+        {"one_suit", {"one suit", 6}},       {"single_wait", {"asked everyone", 6}}, {"seven_pairs", {"seven pairs", 6}},
+        {"thirteen_orphans", {"thirteen orphans", 6}}, {"knitted", {"knitted", 6}}};
 
     std::vector<int> totals(4, 0), wins(4, 0);
     int drawn = 0, bonus_count = 0;
@@ -426,4 +426,63 @@ TEST_F(play_match, log_appends_starts_over_on_request_and_a_failed_write_fails_t
             EXPECT_EQ(logged_hands(log).size(), r.hands_after);
         }
     }
+}
+
+namespace {
+
+// An X server as wide as a laptop's screen, for the window's sizes.
+class play_window_size : public clitest::PlayWindow {
+public:
+    void SetUp() override {
+        if (!display.available()) GTEST_SKIP() << clitest::XDisplay::kMissing;
+        dir = clitest::temp_dir();
+        ASSERT_TRUE(display.start("1920x1080x24"));
+    }
+};
+
+}  // namespace
+
+TEST_F(play_window_size, the_table_follows_the_windows_size_down_to_its_minimum_and_full_screen) {
+    std::unique_ptr<clitest::Child> tool = start(1, dir + "/size.jsonl", "");
+    std::string line;
+    while (tool->read_line(line) && !json::parse(line).contains("decision")) {
+    }
+    ASSERT_FALSE(line.empty()) << tool->err_so_far();
+    struct Step {
+        const char* name;
+        std::vector<std::string> keys;  // F11, or none: a resize to `w` x `h`
+        int w, h;
+        int window_w, window_h, table_w, table_h;
+    } const steps[] = {
+        // Wider than 4:3: laid out wider, never scaled with bars.
+        {"a wide window", {}, 1536, 768, 1536, 768, 1536, 768},
+        {"a large wide window", {}, 1920, 960, 1920, 960, 1536, 768},
+        {"a tall window", {}, 1024, 1024, 1024, 1024, 1024, 1024},
+        // Below the minimum the table keeps its size and is drawn smaller.
+        {"a small window", {}, 800, 600, 800, 600, 1024, 768},
+        // Leaving full screen restores the size through the window
+        // manager, which the test's X server has none of.
+        {"full screen", {"F11"}, 0, 0, 1920, 1080, 1365, 768},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        if (s.keys.empty())
+            display.xdotool({"windowsize", "--sync", window_id(), std::to_string(s.w), std::to_string(s.h)});
+        else
+            key(s.keys[0]);
+        // The window's size may pass through another on its way (entering
+        // full screen reports it twice): the last report is the one kept.
+        const json wanted_window = json({s.window_w, s.window_h});
+        json size;
+        for (int reports = 0; reports < 4 && (size.is_null() || size["window"] != wanted_window);) {
+            if (!tool->read_line(line)) break;
+            const json j = json::parse(line).value("size", json());
+            if (!j.is_null()) size = j, ++reports;
+        }
+        ASSERT_FALSE(size.is_null()) << tool->err_so_far();
+        EXPECT_EQ(size["window"], json({s.window_w, s.window_h}));
+        EXPECT_EQ(size["table"], json({s.table_w, s.table_h}));
+    }
+    last_key("Escape");
+    EXPECT_EQ(tool->finish().code, 0);
 }

@@ -127,7 +127,7 @@ TEST_F(drawn_table, hands_to_the_exhausted_wall_at_several_sizes) {
             cli::LocalTable table;
             std::string error;
             ASSERT_TRUE(table.set_bots({"random", "random", "random"}, error)) << error;
-            ASSERT_TRUE(table.deal(seed, 0, error)) << error;
+            ASSERT_TRUE(table.deal(seed, 0, 0, error)) << error;
             std::unique_ptr<tg::Bot> me = tg::make_bot("random");
             me->reset(seed * 4);
             int steps = 0;
