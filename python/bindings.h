@@ -38,6 +38,7 @@ Tilpet parse_one_tile(const std::string& text);
 void bind_errors(py::module_& m);
 void bind_rules(py::module_& m);
 void bind_answers(py::module_& m);
+void bind_fans(py::module_& m);  // fans_bindings.cpp
 void bind_game(py::module_& m);
 void bind_selfplay(py::module_& m);
 

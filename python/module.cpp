@@ -51,6 +51,7 @@ PYBIND11_MODULE(_tilpet, m) {
     tp::bind_errors(m);
     tp::bind_rules(m);
     tp::bind_answers(m);
+    tp::bind_fans(m);
     tp::bind_game(m);
     tp::bind_selfplay(m);
 }

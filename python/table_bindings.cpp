@@ -36,7 +36,8 @@ std::optional<Tilpet> face_tile_or_none(Tilpet t) {
 g::RuleSet rule_set_argument(const std::string& name) {
     if (name == "standard") return g::RuleSet::Standard;
     if (name == "dorvan") return g::RuleSet::Dorvan;
-    throw py::value_error("rules are 'standard' or 'dorvan', not '" + name + "'");
+    if (name == "official") return g::RuleSet::Official;
+    throw py::value_error("rules are 'standard', 'dorvan' or 'official', not '" + name + "'");
 }
 
 std::string action_repr(const g::Action& a) {
@@ -155,13 +156,21 @@ struct PyResult {
     std::optional<Tilpet> winning_tile;
     int hand_points;
     std::vector<int> scores, bonuses;
+    std::vector<std::tuple<std::string, int, int>> fans;  // Official rules: (name, value, count)
 };
+
+std::vector<std::tuple<std::string, int, int>> official_fans(const g::Result& r) {
+    std::vector<std::tuple<std::string, int, int>> out;
+    for (int i = 0; i < r.fan_count; ++i)
+        out.emplace_back(g::official_fan_name(r.fans[i].fan), g::official_fan_value(r.fans[i].fan), r.fans[i].count);
+    return out;
+}
 
 PyResult result_of(const g::Result& r) {
     return PyResult{r.finished, r.exhausted, seat_or_none(r.winner), seat_or_none(r.paid_by), r.self_drawn,
                     r.robbed_kong, win_kinds(r.kinds), r.finished && !r.exhausted ? face_tile_or_none(r.winning_tile) : std::nullopt,
                     r.hand_points, std::vector<int>(r.scores, r.scores + g::kSeats),
-                    std::vector<int>(r.bonuses, r.bonuses + g::kSeats)};
+                    std::vector<int>(r.bonuses, r.bonuses + g::kSeats), official_fans(r)};
 }
 
 // ---- Reprs ------------------------------------------------------------
@@ -310,15 +319,15 @@ g::Observation observation_from_state(const py::tuple& t) {
 
 py::tuple result_state(const PyResult& r) {
     return py::make_tuple(r.finished, r.exhausted, r.winner, r.paid_by, r.self_drawn, r.robbed_kong, r.kinds,
-                          r.winning_tile, r.hand_points, r.scores, r.bonuses);
+                          r.winning_tile, r.hand_points, r.scores, r.bonuses, r.fans);
 }
 
 PyResult result_from_state(const py::tuple& t) {
-    if (t.size() != 11) throw py::value_error("not a Result pickled by this version of tilpet");
+    if (t.size() != 12) throw py::value_error("not a Result pickled by this version of tilpet");
     PyResult r{t[0].cast<bool>(), t[1].cast<bool>(), t[2].cast<std::optional<int>>(), t[3].cast<std::optional<int>>(),
                t[4].cast<bool>(), t[5].cast<bool>(), t[6].cast<std::vector<std::string>>(),
                t[7].cast<std::optional<Tilpet>>(), t[8].cast<int>(), t[9].cast<std::vector<int>>(),
-               t[10].cast<std::vector<int>>()};
+               t[10].cast<std::vector<int>>(), t[11].cast<std::vector<std::tuple<std::string, int, int>>>()};
     if (r.scores.size() != g::kSeats || r.bonuses.size() != g::kSeats)
         throw py::value_error("a Result holds four scores and four bonuses");
     return r;
@@ -600,6 +609,9 @@ void bind_game(py::module_& m) {
         .def_readonly("hand_points", &PyResult::hand_points, "The win's points from the scoring table.")
         .def_readonly("scores", &PyResult::scores, "Every seat's score change: opening bonuses plus the hand, zero-sum.")
         .def_readonly("bonuses", &PyResult::bonuses, "Opening bonuses held per seat.")
+        .def_readonly("fans", &PyResult::fans,
+                      "Official rules: every fan of the win as (name, value, count), largest first; "
+                      "hand_points is their sum, flowers included.")
         .def("__repr__", &result_repr)
         .def(py::pickle(&result_state, &result_from_state));
 

@@ -155,6 +155,10 @@ class Classification:
     # "seven pairs", "thirteen orphans", "knitted"
 
 def waits(hand: HandLike, rules: RulesLike = "standard") -> list[Tile]: ...
+# The Chinese Official fans of a hand won on `win`: complete, wins, total, without_flowers, fans.
+def fans(hand: HandLike, win: TileLike, *, self_drawn: bool = False, last_copy: bool = False,
+         last_of_wall: bool = False, kong_replacement: bool = False, robbing_kong: bool = False,
+         seat_wind: int = 0, prevalent_wind: int = 0) -> dict[str, Any]: ...
 def shanten(hand: HandLike, drawn: Optional[TileLike] = None, rules: RulesLike = "standard") -> Distance: ...
 def useful_tiles(hand: HandLike, rules: RulesLike = "standard", visible: Visible = None) -> Useful: ...
 def discard_choices(hand: HandLike, drawn: Optional[TileLike] = None, rules: RulesLike = "standard",
@@ -259,6 +263,7 @@ class Result:
     hand_points: int
     scores: list[int]
     bonuses: list[int]
+    fans: list[tuple[str, int, int]]  # Official rules: (name, value, count)
 
 ActionLike = Union[Action, SupportsIndex]  # an Action or its id: int, NumPy integer
 
