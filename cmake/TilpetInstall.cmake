@@ -18,11 +18,11 @@ set(TILPET_PUBLIC_HEADERS
   include/tilpet/notation.h
   include/tilpet/game.h
   include/tilpet/bots.h
-  include/tilpet/features.h)
+  include/tilpet/features.h
+  include/tilpet/layout.h)
 set(TILPET_PACKAGES tilpet_rules tilpet_answers tilpet_game)
 if(TILPET_BUILD_DRAWING)
-  list(APPEND TILPET_PUBLIC_HEADERS include/tilpet/layout.h include/tilpet/sheets.h platform/include/zgraph.h
-    platform/include/zdebug.h)
+  list(APPEND TILPET_PUBLIC_HEADERS include/tilpet/sheets.h platform/include/zgraph.h platform/include/zdebug.h)
   list(APPEND TILPET_PACKAGES tilpet)
 endif()
 install(FILES ${TILPET_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tilpet)
