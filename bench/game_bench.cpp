@@ -27,7 +27,7 @@ std::unique_ptr<Bot> make(const char* name) {
     return make_bot(name);
 }
 
-void hands(benchmark::State& state, const char* bot) {
+void hands(benchmark::State& state, const char* bot, RuleSet rules) {
     std::unique_ptr<Bot> owned[kSeats];
     Bot* bots[kSeats];
     for (Seat s = 0; s < kSeats; ++s) {
@@ -38,6 +38,7 @@ void hands(benchmark::State& state, const char* bot) {
     std::uint64_t seed = static_cast<std::uint64_t>(state.thread_index()) << 40;
     long long steps = 0;
     TableOptions options;
+    options.rules = rules;
     for (auto _ : state) {
         options.dealer = static_cast<Seat>(seed % kSeats);
         steps += play_hand(*table, game_seed(7, static_cast<long long>(seed++)), options, bots);
@@ -77,8 +78,21 @@ BENCHMARK(observation_only);
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (const char* bot : {"first", "random", "efficiency"}) {
-        auto* b = benchmark::RegisterBenchmark((std::string("hands/") + bot).c_str(), hands, bot);
+    // The standard rule set's hands, and the Official rules' beside them
+    // ("hands/official/..."): 144 tiles, and the fans counted for every win
+    // offered.
+    struct Run {
+        const char* name;
+        const char* bot;
+        RuleSet rules;
+    };
+    constexpr Run kRuns[] = {{"hands/first", "first", RuleSet::Standard},
+                             {"hands/random", "random", RuleSet::Standard},
+                             {"hands/efficiency", "efficiency", RuleSet::Standard},
+                             {"hands/official/efficiency", "efficiency", RuleSet::Official},
+                             {"hands/official/fans", "fans", RuleSet::Official}};
+    for (const Run& r : kRuns) {
+        auto* b = benchmark::RegisterBenchmark(r.name, hands, r.bot, r.rules);
         b->UseRealTime();
         for (int t = 1; t < max_threads(); t *= 2) b->Threads(t);
         b->Threads(max_threads());
