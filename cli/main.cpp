@@ -8,6 +8,7 @@
 #include "notation.h"
 #include "pack_path.h"
 #include "play.h"
+#include "replay_command.h"
 #include "selfplay_command.h"
 #include "serve_command.h"
 #include "table_command.h"
@@ -246,7 +247,9 @@ int main(int argc, char** argv) {
     table_cmd->add_option("--pack", table.pack,
                           "Resource pack, a directory or a .zip (default: $" + std::string(cli::kPackVariable) +
                               ", else the installed pack)");
-    table_cmd->add_option("--seed", table.seed, "Fix the wall: same seed, same table")->check(seed_check);
+    table_cmd->add_option("--seed", table.seed,
+                          "Fix the wall: same seed, same table; a game log's \"seed\" shows that hand's wall")
+        ->check(whole_number(0, UINT64_MAX, "a seed"));
     table_cmd->add_option("--turns", table.turns,
                           "Discards to play, 0: the table as dealt (default: 12, then on until a meld stands "
                           "and the local player is to discard)")
@@ -282,6 +285,13 @@ int main(int argc, char** argv) {
         selfplay_cmd->add_option("--log", selfplay.log, "Write every hand as JSON lines to this file (docs/log.md)");
     selfplay_cmd->add_flag("--json", selfplay.json, "Print the summary as one JSON object");
     selfplay_cmd->add_flag("!--no-progress", selfplay.progress, "No progress bar on a terminal");
+    cli::ReplayArgs replay;
+    CLI::App* replay_cmd = app.add_subcommand("replay", "Check a game log hand by hand and print each hand's result");
+    replay_cmd->add_option("FILE", replay.file, "A game log (JSON lines, docs/log.md)")->required();
+    replay_cmd->add_flag("--allow-truncated", replay.allow_truncated,
+                         "Read a log cut short (a run that stopped) as far as its whole lines go");
+    replay_cmd->add_flag("--json", replay.json, "Print one JSON object per hand");
+
     cli::PlayOptions play;
     std::vector<std::string> play_bots;
     CLI::App* play_cmd = app.add_subcommand(
@@ -335,6 +345,7 @@ int main(int argc, char** argv) {
     try {
         if (*judge_cmd) return run_judge(judge, new_opt->count() > 0);
         if (*deal_cmd) return run_deal(deal);
+        if (*replay_cmd) return cli::run_replay(replay);
         if (*selfplay_cmd) {
             selfplay.log_given = selfplay_log->count() > 0;
             return cli::run_selfplay(selfplay);

@@ -31,10 +31,10 @@ constexpr int kExtraTurns = 40;
 
 // The engine's seed: the one given, else one from the system's entropy
 // (printed, so that --seed repeats the table).
-std::uint64_t table_seed(const std::optional<std::uint32_t>& seed) {
+std::uint64_t table_seed(const std::optional<std::uint64_t>& seed) {
     if (seed) return *seed;
     std::random_device rd;
-    return rd();
+    return std::uint64_t(rd()) << 32 | rd();
 }
 
 std::vector<Tilpet> concealed(const _UserTilpetData& rec) {

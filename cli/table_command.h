@@ -17,7 +17,7 @@ namespace cli {
 struct TableOptions {
     std::string out;                      // PNG to write; empty: none
     std::string pack;                     // resource pack, directory or .zip
-    std::optional<std::uint32_t> seed;    // fixed wall (see deal_wall)
+    std::optional<std::uint64_t> seed;    // the hand's seed, as a game log's header gives it
     std::optional<int> turns;             // discards to play; none: the default table
     bool window = false;
     long frames = 0;                      // window: quit after this many frames; 0 never

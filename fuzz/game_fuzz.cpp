@@ -34,14 +34,18 @@ bool listed(const Action& a, const Action* legal, int count) {
     return false;
 }
 
-// The hand's own log replays onto a fresh table with the same events.
+// The hand's own log replays onto a fresh table with the same events; the
+// log of a hand not finished only when a cut log is allowed.
 void check_replay(const Table& table) {
     std::string log, events, again;
     write_log(table, 0, log);
     write_events(table, events);
     Table other;
-    std::string error;
-    check(replay(log, other, error), "a hand's own log replays");
+    Replay r;
+    check(replay(log, other, r) == table.finished(), "only a finished hand's log replays whole");
+    r.allow_truncated = true;
+    check(replay(log, other, r), "a hand's own log replays");
+    check(r.truncated == !table.finished(), "a hand without its result is read as cut");
     write_events(other, again);
     check(again == events, "a replay repeats the events");
 }

@@ -259,8 +259,15 @@ std::string_view next_line(std::string_view& text) {
 }
 
 void fail(std::string& error, int line_no, const char* why) {
-    char buf[96];
+    char buf[160];
     std::snprintf(buf, sizeof buf, "line %d: %s", line_no, why);
+    error = buf;
+}
+
+// A fault inside the hand numbered `game`.
+void fail(std::string& error, long long game, int line_no, const char* why) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "hand %lld, line %d: %s", game, line_no, why);
     error = buf;
 }
 
@@ -324,6 +331,7 @@ void write_log(const Table& table, long long game, std::string& out) {
         }
         out += '"';
     }
+    append_field(out, "version", kLogVersion);
     out += "}\n";
     // Decision k comes after the events that happened once k decisions
     // were taken.
@@ -336,17 +344,43 @@ void write_log(const Table& table, long long game, std::string& out) {
     if (table.finished()) append_result(out, table);
 }
 
-bool replay(std::string_view log, Table& table, std::string& error, std::string_view* rest) {
+bool replay(std::string_view log, Table& table, Replay& r) {
+    r.game = -1;
+    r.lines = 0;
+    r.truncated = false;
+    r.error.clear();
     std::string_view text = log;
-    int line_no = 1;
+    int line_no = r.first_line;
+    // A log's writer ends every line; a last line without its end was cut
+    // while it was written.
+    auto cut_line = [&](std::string_view rest_of_text) {
+        return rest_of_text.empty() && !log.empty() && log.back() != '\n';
+    };
     const std::string_view header = next_line(text);
     unsigned long long game = 0;
     std::uint64_t seed = 0;
     TableOptions options;
-    if (!parse_header(header, game, seed, options)) {
-        fail(error, line_no, "not a game header");
+    if (r.allow_truncated && cut_line(text)) {
+        r.truncated = true;  // not even the header was written whole
+        r.rest = text;
+        return true;
+    }
+    if (!parse_header(header, game, seed, options) || game > static_cast<unsigned long long>(kMaxGameNumber)) {
+        fail(r.error, line_no, "not a game header");
         return false;
     }
+    unsigned long long version = 0;
+    if (!number(header, "version", version) || version != static_cast<unsigned long long>(kLogVersion)) {
+        char why[96];
+        if (version == 0)
+            std::snprintf(why, sizeof why, "no log format version; this library reads version %d", kLogVersion);
+        else
+            std::snprintf(why, sizeof why, "log format version %llu; this library reads version %d", version,
+                          kLogVersion);
+        fail(r.error, line_no, why);
+        return false;
+    }
+    r.game = static_cast<long long>(game);
     std::string_view stacked;
     if (field(header, "wall", stacked)) {
         Tilpet wall[kMaxWall];
@@ -354,46 +388,79 @@ bool replay(std::string_view log, Table& table, std::string& error, std::string_
         bool ok = stacked.size() % 2 == 0 && n <= kMaxWall;
         for (int i = 0; ok && i < n; ++i) ok = parse_tile(stacked.substr(2 * static_cast<std::size_t>(i), 2), wall[i]);
         if (!ok || !table.reset_wall(wall, n, options)) {
-            fail(error, line_no, "the header's wall is not the pool of its options");
+            fail(r.error, r.game, line_no, "the header's wall is not the pool of its options");
             return false;
         }
     } else {
         table.reset(seed, options);
     }
+    bool result = false;
+    std::string_view end = text;  // where the hand's text ends
     while (!text.empty()) {
         const std::string_view before = text;
         const std::string_view line = next_line(text);
-        ++line_no;
-        if (line.find("{\"game\":") == 0) {
+        if (line.rfind("{\"game\":", 0) == 0) {
             text = before;
             break;
         }
-        if (line.find("{\"action\":") != 0) continue;
+        if (cut_line(text)) {
+            if (r.allow_truncated) {
+                r.truncated = true;
+                end = before;  // the cut line is left out
+                text = std::string_view();
+                break;
+            }
+            fail(r.error, r.game, line_no + 1, "the line is cut off before its end");
+            return false;
+        }
+        ++line_no;
+        end = text;
+        if (line.rfind("{\"result\":", 0) == 0) result = true;
+        if (line.rfind("{\"action\":", 0) != 0) continue;
         Action a;
         if (!parse_action(line, a)) {
-            fail(error, line_no, "not an action");
+            fail(r.error, r.game, line_no, "not an action");
             return false;
         }
         const StepError e = table.step(a);
         if (e != StepError::Ok) {
-            fail(error, line_no, describe(e));
+            fail(r.error, r.game, line_no, describe(e));
             return false;
         }
     }
-    // The hand replayed must write the very log it came from.
-    const std::string_view original = log.substr(0, log.size() - text.size());
-    std::string again;
-    write_log(table, static_cast<long long>(game), again);
-    if (again != original) {
-        std::size_t at = 0;
-        int differ = 1;
-        while (at < again.size() && at < original.size() && again[at] == original[at])
-            if (again[at++] == '\n') ++differ;
-        fail(error, differ, "the replayed hand differs from the log");
+    r.lines = line_no - r.first_line + 1;
+    // Only the end of a log may be cut: a hand followed by another is whole.
+    if (!result && (!r.allow_truncated || !text.empty())) {
+        char why[120];
+        std::snprintf(why, sizeof why, "hand %lld ends at line %d without its result", r.game, line_no);
+        r.error = why;
         return false;
     }
-    if (rest) *rest = text;
+    r.truncated = r.truncated || !result;
+    // The hand replayed must write the very log it came from (a cut hand:
+    // the start of it).
+    const std::string_view original = log.substr(0, log.size() - end.size());
+    std::string again;
+    write_log(table, r.game, again);
+    const bool same = r.truncated ? again.compare(0, original.size(), original) == 0 : again == original;
+    if (!same) {
+        std::size_t at = 0;
+        int differ = r.first_line;
+        while (at < again.size() && at < original.size() && again[at] == original[at])
+            if (again[at++] == '\n') ++differ;
+        fail(r.error, r.game, differ, "the replayed hand differs from the log");
+        return false;
+    }
+    r.rest = text;
     return true;
+}
+
+bool replay(std::string_view log, Table& table, std::string& error, std::string_view* rest) {
+    Replay r;
+    const bool ok = replay(log, table, r);
+    if (!ok) error = r.error;
+    if (ok && rest) *rest = r.rest;
+    return ok;
 }
 
 }  // namespace game

@@ -262,6 +262,9 @@ bool Table::draw(Seat s, bool from_back) {
             return false;
         }
         const Tilpet t = from_back ? m_wall[--m_back] : m_wall[m_front++];
+        // Every tile taken from the wall is a draw, a flower too (as in the
+        // deal's replacements); the flower is then set aside.
+        log(EventKind::Draw, s, t, kNoSeat, from_back ? 1 : 0);
         if (t.color == kFlowerColor) {
             st.flowers[st.flower_count++] = t;
             log(EventKind::Flower, s, t);
@@ -270,7 +273,6 @@ bool Table::draw(Seat s, bool from_back) {
         }
         st.drawn = t;
         st.has_drawn = true;
-        log(EventKind::Draw, s, t, kNoSeat, from_back ? 1 : 0);
         return true;
     }
 }

@@ -719,12 +719,27 @@ void bind_game(py::module_& m) {
         }, "The event log, one JSON object per line.")
         .def(
             "replay",
-            [](PyTable& t, const std::string& log) {
-                std::string error;
-                if (!g::replay(log, t.table, error)) throw py::value_error(error);
+            [](PyTable& t, const std::string& log, bool allow_truncated) {
+                g::Replay r;
+                r.allow_truncated = allow_truncated;
+                long long hands = 0;
+                for (std::string_view rest = log; !rest.empty() && !r.truncated; rest = r.rest) {
+                    if (!g::replay(rest, t.table, r)) throw py::value_error(r.error);
+                    if (r.game >= 0) ++hands;
+                    r.first_line += r.lines;
+                }
+                if (hands == 0 && !r.truncated) throw py::value_error("line 1: not a game header");
                 t.options = t.table.options();
+                py::dict read;
+                read["hands"] = hands;
+                read["lines"] = r.first_line - 1;
+                read["truncated"] = r.truncated;
+                return read;
             },
-            py::arg("log"), "Replays the first hand of a game log onto this table.");
+            py::arg("log"), py::arg("allow_truncated") = false,
+            "Replays every hand of a game log in turn; the table is left with the last. A hand without its "
+            "result is refused unless allow_truncated, which reads a log cut short as far as it goes. "
+            "Returns {'hands': hands read, 'lines': whole lines read, 'truncated': the last hand was cut}.");
 }
 
 }  // namespace tilpet::python

@@ -123,10 +123,6 @@ enum class SelfplayFailure : std::uint8_t {
     Bot = 5,      // a bot maker made no bot or threw, or on_progress threw
 };
 
-// The highest hand number a run may reach: logs hold it as a JSON number
-// that replays.
-constexpr long long kMaxGameNumber = 9223372036854775807LL;
-
 struct SelfplaySummary {
     // The hands finished, also in a run that failed; with on_log, the logs
     // handed on are those of hands first_game on up to the first that did

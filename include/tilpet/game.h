@@ -417,9 +417,10 @@ private:
 
 // ---- Game logs --------------------------------------------------------
 //
-// A log is JSON lines: a header line {"game":G,"seed":S,...options}, then
-// the hand's events and decisions in the order they happened, each an
-// object with "event" or "action", and a closing {"result":...} line.
+// A log is JSON lines: a header line {"game":G,"seed":S,...options,
+// "version":kLogVersion}, then the hand's events and decisions in the order
+// they happened, each an object with "event" or "action", and a closing
+// {"result":...} line. Every line and field: docs/log.md.
 // Replaying a log deals the seed again and takes the logged decisions, so
 // it gives the same states and the same event log.
 
@@ -429,9 +430,40 @@ TILPET_GAME_API void write_log(const Table& table, long long game, std::string& 
 // byte for byte.
 TILPET_GAME_API void write_events(const Table& table, std::string& out);
 
-// Replays the first hand of `log` onto `table`. On success returns true and
-// sets `rest` to the text after that hand (the next hand of a multi-game
-// log); otherwise false with `error` set to the line and the fault.
+// The version of the log format written and read (docs/log.md), the
+// header's "version": a log of another version is refused.
+constexpr int kLogVersion = 1;
+
+// The highest hand number a log holds (its "game", a JSON number that
+// replays).
+constexpr long long kMaxGameNumber = 9223372036854775807LL;
+
+// The reading of one hand of a log: what the caller asks, what replay
+// found.
+struct Replay {
+    // Accept a hand cut short at the end of the log, as a writer that
+    // stopped leaves it: it replays as far as its whole lines go (a last
+    // line cut in its middle is left out), and `truncated` says so.
+    // Otherwise, and always for a hand that another follows, a hand
+    // without its result line is refused: "hand G ends at line L without
+    // its result". A header cut in its middle reads as no hand (game -1).
+    bool allow_truncated = false;
+    // The line number of the log's first line in its file, so that
+    // messages count lines in the file.
+    int first_line = 1;
+
+    long long game = -1;       // the hand's number from its header
+    int lines = 0;             // the hand's lines read
+    bool truncated = false;    // the hand was cut short (allow_truncated only)
+    std::string_view rest;     // the text after the hand: the next hands of the file
+    std::string error;         // on failure: "hand G, line L: the fault"
+};
+
+// Replays the first hand of `log` onto `table`. True on success, with `r`
+// telling how much was read; otherwise false with r.error set.
+TILPET_GAME_API bool replay(std::string_view log, Table& table, Replay& r);
+// The same for a whole hand counted from line 1: `rest` is set to the text
+// after it.
 TILPET_GAME_API bool replay(std::string_view log, Table& table, std::string& error,
                             std::string_view* rest = nullptr);
 

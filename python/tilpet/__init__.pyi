@@ -305,7 +305,7 @@ class Table:
     def __deepcopy__(self, memo: Any) -> Table: ...
     def log(self, game: SupportsIndex = 0) -> str: ...  # JSON lines
     def events(self) -> str: ...  # the event log, JSON lines
-    def replay(self, log: str) -> None: ...
+    def replay(self, log: str, allow_truncated: bool = False) -> dict[str, Any]: ...  # hands, lines, truncated
 
 BotFunction = Callable[[Observation, list[Action]], ActionLike]
 BotLike = Union[str, BotFunction]

@@ -39,7 +39,7 @@ TEST_F(command_errors, usage_errors_exit_2_saying_what_was_expected) {
     const std::string jpg = path("x.jpg");
     const std::string long_turns(100000, '7');
     const Case cases[] = {
-        {{}, {"no command given; the commands are judge, deal, table, selfplay, play"}},
+        {{}, {"no command given; the commands are judge, deal, table, selfplay, replay, play"}},
         {{"frobnicate"}, {"unknown command \"frobnicate\"", "judge, deal, table"}},
         {{"judge", "123m456p789s1122z", "--new", "2z", "--new", "3z"}, {"--new may be given once, not 2 times"}},
         {{"deal", "--seed", "1", "--seed", "2", "--seed", "3"}, {"--seed may be given once, not 3 times"}},
