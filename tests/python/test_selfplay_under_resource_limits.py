@@ -27,9 +27,14 @@ def limited(nproc=None, address_space=None):
     return apply
 
 
+# NumPy's math library would start a thread per core at import, which the
+# limits are not about.
+ONE_THREAD = dict(os.environ, OPENBLAS_NUM_THREADS="1", OMP_NUM_THREADS="1")
+
+
 def run_python(code, **limits):
     return subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=240,
-                          preexec_fn=limited(**limits), cwd="/")
+                          preexec_fn=limited(**limits), cwd="/", env=ONE_THREAD)
 
 
 def run_command(command, args, **limits):
