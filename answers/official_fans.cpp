@@ -10,6 +10,7 @@
 // fans of its sets, applies the exclusions and keeps the best total.
 #include <tilpet/fans.h>
 
+#include <array>
 #include <cstring>
 
 namespace tilpet {
@@ -160,21 +161,48 @@ struct Tally {
 
 // Applies the exclusions in place (the list runs from the largest fan
 // down) and returns the total without flowers.
-int settle(Tally& t) {
-    for (const Exclusion& e : kExclusions)
-        if (t[e.fan])
-            for (int i = 0; i < e.n; ++i) t[e.excluded[i]] = 0;
-    // Most fans are absent: a word of eight counts at a time, skipped when zero.
-    int total = 0;
+constexpr bool in_fan_order() {
+    for (std::size_t i = 1; i < sizeof kExclusions / sizeof kExclusions[0]; ++i)
+        if (kExclusions[i - 1].fan >= kExclusions[i].fan) return false;
+    return true;
+}
+static_assert(in_fan_order(), "the exclusions run from the largest fan down, one entry a fan");
+
+// Each fan's entry in kExclusions, or -1.
+constexpr auto kExclusionOf = [] {
+    std::array<std::int8_t, kFanKinds> of{};
+    for (auto& e : of) e = -1;
+    for (int i = 0; i < static_cast<int>(sizeof kExclusions / sizeof kExclusions[0]); ++i)
+        of[static_cast<std::size_t>(kExclusions[i].fan)] = static_cast<std::int8_t>(i);
+    return of;
+}();
+
+// Calls visit(f) for every fan counted in `t`, from the largest down; most
+// are absent, so the counts are read a word of eight at a time. A count
+// that visit() clears further on is not visited.
+template <class Visit>
+void for_each_counted(Tally& t, Visit visit) {
     for (int w = 0; w < kTallySize; w += 8) {
         std::uint64_t word;
         std::memcpy(&word, t.n + w, sizeof word);
         while (word) {
             const int bit = __builtin_ctzll(word);
-            total += kFanValues[w + bit / 8] * t.n[w + bit / 8];
             word &= ~(std::uint64_t{0xFF} << (bit & ~7));
+            if (t.n[w + bit / 8]) visit(w + bit / 8);
         }
     }
+}
+
+int settle(Tally& t) {
+    // The fans visited run from the largest down, and a fan excluded before
+    // its turn is skipped: what the order of kExclusions asks.
+    for_each_counted(t, [&t](int f) {
+        const int e = kExclusionOf[static_cast<std::size_t>(f)];
+        if (e < 0) return;
+        for (int i = 0; i < kExclusions[e].n; ++i) t[kExclusions[e].excluded[i]] = 0;
+    });
+    int total = 0;
+    for_each_counted(t, [&t, &total](int f) { total += kFanValues[f] * t.n[f]; });
     return total - t[Fan::flower_tiles];
 }
 
@@ -307,8 +335,25 @@ bool has_knitted_straight(const std::uint8_t* c, int p) {
     return true;
 }
 
+// True when the counts could split into sets and one pair at all: no row
+// (a suit, or one honour) holds 3k + 1 tiles and exactly one holds 3k + 2.
+bool sets_and_pair_possible(const std::uint8_t* c) {
+    int pairs = 0;
+    for (int row = 0; row < 3; ++row) {
+        int n = 0;
+        for (int v = 0; v < 9; ++v) n += c[row * 9 + v];
+        if (n % 3 == 1) return false;
+        pairs += n % 3 == 2;
+    }
+    for (int f = kHonourFace; f < kFaces; ++f) {
+        if (c[f] == 1 || c[f] == 4) return false;
+        pairs += c[f] == 2;
+    }
+    return pairs == 1;
+}
+
 bool complete_counts(std::uint8_t* c, int melds) {
-    if (splits(c, 0, 4 - melds, true)) return true;
+    if (sets_and_pair_possible(c) && splits(c, 0, 4 - melds, true)) return true;
     if (seven_pairs_shape(c, melds) || thirteen_orphans_shape(c, melds) || honours_knitted_shape(c, melds))
         return true;
     if (melds > 1) return false;
