@@ -57,3 +57,12 @@ def test_the_last_hand_numbers_that_fit_are_taken_and_logged_as_themselves():
     run = tilpet.selfplay(2, seed=1, first_game=2**63 - 2, logs=True, bots=["random"] * 4)
     assert ['"game":%d,' % (2**63 - 2), '"game":%d,' % (2**63 - 1)] == [
         log.split("\n")[0][1:].split('"seed"')[0] for log in run.logs]
+
+
+def test_numpy_missing_is_named_at_import():
+    import subprocess
+    import sys
+    # A None in sys.modules makes "import numpy" fail as if it were not installed.
+    run = subprocess.run([sys.executable, "-c", "import sys; sys.modules['numpy'] = None; import tilpet"],
+                         capture_output=True, text=True, timeout=60)
+    assert run.returncode != 0 and "ImportError: tilpet needs NumPy" in run.stderr
