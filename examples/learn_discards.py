@@ -3,18 +3,20 @@
 
 1. Imitation: hands are played by four efficiency bots; every discard they
    choose is a training example (the seat's observation array, layout 2 with
-   the discard history, and the face let go). The network, a two-layer
-   perceptron over the 21 x 34 array, learns to predict it.
+   the discard history, two rows of the library's answers for each discard,
+   and the face let go). The network, a small convolution along the 34 faces
+   over the 23 x 34 input, learns to predict it.
 2. Self-play: the network then discards for one seat (the efficiency bot
    still decides its wins, claims and kongs) against three efficiency bots,
    sampling its discards, and is improved by the policy gradient of the hand's
    score (REINFORCE with a running baseline), a little imitation kept in the
    loss so that it does not drift far from what it learned.
-3. Evaluation: over the same seeded hands, the network's seat against three
-   random bots and against three efficiency bots, beside the efficiency bot
-   in that seat: wins and points per hand.
+3. Evaluation, after imitation and after self-play: over the same seeded
+   hands (none trained on), the network's seat against three random bots and
+   against three efficiency bots, beside the efficiency bot in that seat:
+   wins and points per hand.
 
-    PYTHONPATH=build/python /usr/bin/python3 examples/learn_discards.py            # a few minutes on a CPU
+    PYTHONPATH=build/python /usr/bin/python3 examples/learn_discards.py            # about two minutes on a CPU
     ... --quick                                                                     # seconds: the test command's run
     ... --plot docs/learn_discards.png --json results.json
 
@@ -35,20 +37,42 @@ import tilpet
 
 FACES = 34
 LAYOUT = 2
-ROWS, COLS = tilpet.OBSERVATION_SHAPES[LAYOUT]
+ROWS, COLS = tilpet.OBSERVATION_SHAPES[LAYOUT][0] + 2, FACES
+
+
+def encode(obs):
+    """The observation array and, per face that may be let go, what the answers say it leaves:
+    a row of 7 less the distance to ready after it, a row of the unseen copies of the draws
+    that would then lower the distance (what a bot author hands a network beside the tiles)."""
+    x = np.zeros((ROWS, COLS), dtype=np.int16)
+    obs.array(x[:ROWS - 2], layout=LAYOUT)
+    for c in tilpet.discard_choices(obs.hand, obs.drawn, rules=obs.rules, visible=obs.visible):
+        face = c.tile.color * 9 + c.tile.value if c.tile.color < 3 else 27 + c.tile.value
+        x[ROWS - 2, face] = 7 - c.distance
+        x[ROWS - 1, face] = c.unseen
+    return x
 
 
 class DiscardNet(nn.Module):
-    """Observation array -> one logit per face; faces the seat cannot discard are masked out."""
+    """Observation rows -> one logit per face; faces the seat cannot discard are masked out.
 
-    def __init__(self, hidden=256):
+    The rows are the channels of a small convolution along the 34 faces: the same weights
+    judge every face from its own column and its neighbours' (a run is three faces wide),
+    which is what the choice of a discard turns on, so few examples teach all faces.
+    """
+
+    def __init__(self, width=64):
         super().__init__()
-        self.layers = nn.Sequential(nn.Flatten(), nn.Linear(ROWS * COLS, hidden), nn.ReLU(),
-                                    nn.Linear(hidden, hidden), nn.ReLU(), nn.Linear(hidden, FACES))
+        self.layers = nn.Sequential(nn.Conv1d(ROWS, width, 3, padding=1), nn.ReLU(),
+                                    nn.Conv1d(width, width, 3, padding=1), nn.ReLU(),
+                                    nn.Conv1d(width, 1, 1), nn.Flatten())
 
     def forward(self, x, mask):
-        # Counts of a few tiles: scaled so that every input is about 0 to 1.
-        logits = self.layers(x.float() / 4.0)
+        # Counts of a few tiles and distances by 4, unseen copies by 40:
+        # most inputs about 0 to 1.
+        scale = torch.full((ROWS, 1), 4.0)
+        scale[-1] = 40.0
+        logits = self.layers(x.float() / scale)
         return logits.masked_fill(~mask, -1e9)
 
 
@@ -76,7 +100,7 @@ def play_hand(table, seed, seats, choose, bots):
         obs = table.observation()
         action = bots[seat](obs, legal)
         if seat in seats and action.kind == "discard":
-            face = choose(obs.array(layout=LAYOUT), discard_mask(legal), action.id)
+            face = choose(encode(obs), discard_mask(legal), action.id)
             action = face
         table.step(action)
     return table.result
@@ -157,7 +181,7 @@ def improve(net, iterations, hands, seed, data, log):
         print(f"self-play iteration {it + 1}: {np.mean(points):+.3f} points per hand at seat 0", file=sys.stderr)
 
 
-def evaluate(net, hands, seed, opponents):
+def evaluate(net, hands, seed, opponents, whos=("network", "efficiency")):
     """Seat 0 played by the network and, on the same hands, by the efficiency bot."""
     table = tilpet.Table()
     out = {}
@@ -169,6 +193,8 @@ def evaluate(net, hands, seed, opponents):
             return int(net(torch.from_numpy(x)[None], torch.from_numpy(mask)[None])[0].argmax())
 
     for who, choose in (("network", greedy), ("efficiency", lambda x, mask, bot_face: bot_face)):
+        if who not in whos:
+            continue
         bots = [tilpet.Bot("efficiency")] + [tilpet.Bot(opponents) for _ in range(3)]
         wins = points = 0
         for g in range(hands):
@@ -179,7 +205,7 @@ def evaluate(net, hands, seed, opponents):
     return out
 
 
-def plot(path, imitation_log, selfplay_log, results):
+def plot(path, imitation_log, selfplay_log, results, imitated):
     import matplotlib
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
@@ -199,6 +225,10 @@ def plot(path, imitation_log, selfplay_log, results):
         right.plot(xs[window - 1:], smooth, "-", label=f"mean of {window} iterations")
     right.axhline(results["efficiency"]["efficiency"]["points_per_hand"], color="grey", ls="--",
                   label="efficiency bot in the seat (evaluation)")
+    right.axhline(imitated["efficiency"]["network"]["points_per_hand"], color="tab:green", ls=":",
+                  label="network after imitation (evaluation)")
+    right.axhline(results["efficiency"]["network"]["points_per_hand"], color="tab:red", ls=":",
+                  label="network after self-play (evaluation)")
     right.set_xlabel("self-play iteration")
     right.set_ylabel("points per hand, seat 0 vs 3 efficiency bots")
     right.set_title("2. self-play (sampled discards)")
@@ -212,9 +242,9 @@ def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--quick", action="store_true", help="a few seconds: a handful of hands at every stage")
     parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--imitation-hands", type=int, default=1500)
-    parser.add_argument("--epochs", type=int, default=8)
-    parser.add_argument("--iterations", type=int, default=60)
+    parser.add_argument("--imitation-hands", type=int, default=4000)
+    parser.add_argument("--epochs", type=int, default=12)
+    parser.add_argument("--iterations", type=int, default=150)
     parser.add_argument("--hands-per-iteration", type=int, default=40)
     parser.add_argument("--eval-hands", type=int, default=2000)
     parser.add_argument("--plot", help="PNG of the learning curve")
@@ -233,18 +263,21 @@ def main(argv=None):
     net = DiscardNet()
     imitation_log, selfplay_log = [], []
     imitate(net, data, args.epochs, 256, imitation_log)
-    improve(net, args.iterations, args.hands_per_iteration, args.seed * 10**9 + 10**8, data, selfplay_log)
     eval_seed = args.seed * 10**9 + 5 * 10**8
+    imitated = {opponents: evaluate(net, args.eval_hands, eval_seed, opponents, whos=("network",))
+                for opponents in ("random", "efficiency")}
+    print(f"after imitation: {json.dumps(imitated)}", file=sys.stderr)
+    improve(net, args.iterations, args.hands_per_iteration, args.seed * 10**9 + 10**8, data, selfplay_log)
     results = {opponents: evaluate(net, args.eval_hands, eval_seed, opponents) for opponents in ("random", "efficiency")}
     summary = {"examples": len(data[2]), "imitation": imitation_log, "selfplay": selfplay_log,
-               "evaluation_hands": args.eval_hands, "against": results, "seconds": time.monotonic() - start}
+               "evaluation_hands": args.eval_hands, "after_imitation": imitated, "against": results, "seconds": time.monotonic() - start}
     text = json.dumps(summary, indent=1)
     print(text)
     if args.json:
         with open(args.json, "w") as out:
             out.write(text + "\n")
     if args.plot:
-        plot(args.plot, imitation_log, selfplay_log, results)
+        plot(args.plot, imitation_log, selfplay_log, results, imitated)
     return 0
 
 

@@ -22,6 +22,7 @@ def test_quick_run_trains_plays_evaluates_and_plots(tmp_path):
     assert results["examples"] > 100 and len(results["imitation"]) == 2 and len(results["selfplay"]) == 3
     assert all(0 <= e["held_out_accuracy"] <= 1 for e in results["imitation"])
     for opponents in ("random", "efficiency"):
+        assert 0 <= results["after_imitation"][opponents]["network"]["win_rate"] <= 1
         for who in ("network", "efficiency"):
             assert 0 <= results["against"][opponents][who]["win_rate"] <= 1
     # The efficiency bot in the seat beats three random bots on most hands.
