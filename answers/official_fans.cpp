@@ -951,6 +951,21 @@ bool official_complete(const Hand& hand, int face) noexcept {
     return complete_counts(c, hand.melds());
 }
 
+OfficialWaits official_waits(const Hand& hand, const WinContext& context) noexcept {
+    OfficialWaits out;
+    if (hand.concealed() != 13 - 3 * hand.melds()) return out;
+    WinContext c = context;
+    for (int f = 0; f < kFaces; ++f) {
+        if (!official_complete(hand, f)) continue;
+        out.complete.insert(f);
+        c.self_drawn = false;
+        if (count_fans(hand, tile_of(f), c).wins()) out.on_discard.insert(f);
+        c.self_drawn = true;
+        if (count_fans(hand, tile_of(f), c).wins()) out.self_drawn.insert(f);
+    }
+    return out;
+}
+
 Fans count_fans(const Hand& hand, Tilpet winning, const WinContext& context) noexcept {
     Fans out;
     HandFacts h{};

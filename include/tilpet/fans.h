@@ -117,6 +117,18 @@ TILPET_ANSWERS_API Fans count_fans(const Hand& hand, Tilpet winning, const WinCo
 // tiles, or a knitted straight with a set and a pair (whatever its fans).
 TILPET_ANSWERS_API bool official_complete(const Hand& hand, int face) noexcept;
 
+// The waits of a 13 - 3m tile hand under these rules: every face (held
+// fewer than four times) that completes a winning shape, and of those the
+// ones that reach 8 fans without flowers won on a discard and self-drawn
+// (self-drawn adds a fan and may change the concealed hand fans), with
+// `context` (its self_drawn is ignored). Empty for any other count.
+struct OfficialWaits {
+    TileSet complete;
+    TileSet on_discard;
+    TileSet self_drawn;
+};
+TILPET_ANSWERS_API OfficialWaits official_waits(const Hand& hand, const WinContext& context) noexcept;
+
 }  // namespace tilpet
 
 #endif  // TILPET_FANS_H

@@ -141,6 +141,35 @@ TEST(fans_take_the_best_division, complete_shapes) {
     }
 }
 
+// A wait counts only where the hand it completes reaches 8 fans, on a
+// discard and self-drawn apart.
+TEST(fans_take_the_best_division, waits_that_reach_eight) {
+    struct Waits {
+        const char* hand;
+        const char* complete;
+        const char* on_discard;
+        const char* self_drawn;
+    };
+    constexpr Waits kWaits[] = {
+        // Pure Straight 16, Concealed Hand 2, All Chows 2 (+ Mixed Double Chow on 1p).
+        {"123456789m23p55s", "14p", "14p", "14p"},
+        // Concealed Hand 2 alone on a discard, Fully Concealed Hand 4 self-drawn.
+        {"23m345p678s55z888p", "14m", "", ""},
+        // 6s: All Chows 2, Short Straight 1, Mixed Double Chow 1 and
+        // Concealed Hand 2 = 6 on a discard; self-drawn Fully Concealed Hand
+        // 4 makes 8. 9s makes 1-2-3p 4-5-6m 7-8-9s, a Mixed Straight: 13.
+        {"123m456m123p78s55p", "69s", "9s", "69s"},
+    };
+    for (const Waits& w : kWaits) {
+        const Hand h = answers_test::hand(w.hand);
+        const OfficialWaits got = official_waits(h, WinContext{});
+        EXPECT_EQ(got.complete, answers_test::faces(w.complete)) << w.hand;
+        EXPECT_EQ(got.on_discard, answers_test::faces(w.on_discard)) << w.hand;
+        EXPECT_EQ(got.self_drawn, answers_test::faces(w.self_drawn)) << w.hand;
+    }
+    EXPECT_TRUE(official_waits(answers_test::hand("123456789m23p55s1m"), WinContext{}).complete.empty());
+}
+
 // On seeded hands the scoring's divisions and the completeness test agree,
 // and a hand the rule object calls four sets and a pair or seven pairs is
 // complete here.
