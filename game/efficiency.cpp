@@ -130,6 +130,7 @@ EfficiencyChooser::Discard EfficiencyChooser::best_discard(const Observation& ob
                                                            const Action* legal, int count) {
     struct Option {
         const Action* action;
+        int face;  // held
         int distance;
         bool off_suit;
     };
@@ -143,6 +144,7 @@ EfficiencyChooser::Discard EfficiencyChooser::best_discard(const Observation& ob
         if (face < 0 || hand.count(face) == 0) continue;
         Option& o = options[n];
         o.action = &legal[i];
+        o.face = face;
         o.distance = after.after[static_cast<std::size_t>(face)];
         o.off_suit = flush >= 0 && legal[i].tile.color != flush;
         any_off_suit = any_off_suit || o.off_suit;
@@ -158,8 +160,11 @@ EfficiencyChooser::Discard EfficiencyChooser::best_discard(const Observation& ob
     // rows' reads among the discards) for less than a question each.
     if (tied > 1) visible_tiles(obs, m_visible);
     const bool all_at_once = tied >= (hand.melds() == 0 ? 4 : 8);
-    DiscardChoices choices;
-    if (all_at_once) choices = discard_choices(hand, m_rules, m_visible);
+    std::int16_t unseen_after[kFaces];  // by face discarded, when all at once
+    if (all_at_once) {
+        const DiscardChoices choices = discard_choices(hand, m_rules, m_visible);
+        for (const DiscardChoice& c : choices) unseen_after[c.face] = static_cast<std::int16_t>(c.unseen);
+    }
     Discard best;
     int best_isolation = -1000;
     for (int i = 0; i < n; ++i) {
@@ -168,10 +173,9 @@ EfficiencyChooser::Discard EfficiencyChooser::best_discard(const Observation& ob
         // A discard alone at the lowest distance needs no count of draws.
         // The tile let go lies open afterwards: it counts as seen.
         int unseen = 0;
-        const int face = face_of(o.action->tile);
+        const int face = o.face;
         if (all_at_once) {
-            for (const DiscardChoice& c : choices)
-                if (c.face == face) unseen = c.unseen;
+            unseen = unseen_after[face];
         } else if (tied > 1) {
             FaceCounts seen = m_visible;
             seen[static_cast<std::size_t>(face)]++;
