@@ -696,6 +696,109 @@ void melded_distances(const Hand& h, const Rules& rules, DiscardDistances& out) 
     }
 }
 
+// One discard of a hand with melds, asked of the hand it leaves.
+void melded_choice(const Hand& h, const Rules& rules, const FaceCounts& visible, int f, DiscardChoice& c) {
+    Hand left = h;
+    left.remove(f);
+    c.face = f;
+    const forms::Overlaps o = forms::overlaps(left, rules);
+    const Distance d = distance_of(left, o);
+    c.distance = d.minimum;
+    c.useful = TileSet(useful_of(left, rules, o, d));
+    for (int u : c.useful) c.unseen += unseen_of(h, u, visible);
+    if (c.distance == 0) c.waits = TileSet(waits_of(left, rules));
+}
+
+// Discard choices of a hand with melds. Where every row reads as the tables
+// have it, the rows' ids with a tile drawn are looked up once for all the
+// discards, and per discard only its own row's: each overlap is then two
+// halves of the merge. A discard whose row, or a draw whose row, has a
+// vector of its own is asked of the hand it leaves.
+void melded_discards(const Hand& h, const Rules& rules, const FaceCounts& visible, DiscardChoices& out) {
+    const std::uint32_t keys[4] = {h.row_key(0), h.row_key(1), h.row_key(2), h.row_key(3)};
+    const TableRows t = table_rows(h, keys);
+    if (!t.all) {
+        for (int f : h.at_least(1)) melded_choice(h, rules, visible, f, out.choice[static_cast<std::size_t>(out.count++)]);
+        return;
+    }
+    const std::uint64_t full = h.exhausted().bits();
+    // Per face: the row's id with it drawn, and whether that row then has a
+    // vector of its own.
+    unsigned plus[kFaces];
+    std::uint64_t own_plus = 0;
+    forms::RowBest own;
+    for (int r = 0; r < 4; ++r)
+        for (int v = 0; v < (r == 3 ? 7 : 9); ++v) {
+            const int f = 9 * r + v;
+            const std::uint32_t key = keys[r] + kPow5[v];
+            if (full >> f & 1u) continue;
+            if (r == 3) {
+                plus[f] = shapes::best_id(shapes::honours(forms::honour_key(h, key)));
+            } else {
+                plus[f] = shapes::best_id(shapes::numbered(key));
+                if (forms::is_melded_row(h, r) && forms::own_vector(t.melded[r], key, h.row_total(r) + 1, own))
+                    own_plus |= std::uint64_t{1} << f;
+            }
+        }
+    const int target = target_size(h) - 1;  // the tiles left
+    const bool all258 = forms::admitted(h, rules, Form::all_258);
+    const Levels all = forms::levels(h);
+    for (int d : h.at_least(1)) {
+        DiscardChoice& c = out.choice[static_cast<std::size_t>(out.count++)];
+        const int r = row_of(d);
+        const std::uint32_t key = keys[r] - kPow5[value_of(d)];
+        const bool melded = forms::is_melded_row(h, r);
+        const auto row_id = [&](std::uint32_t k) {
+            return r == 3 ? shapes::best_id(shapes::honours(forms::honour_key(h, k))) : shapes::best_id(shapes::numbered(k));
+        };
+        const std::uint64_t exhausted = full & ~(std::uint64_t{1} << d);
+        // The draws into the discarded row, and whether any row the
+        // discard leaves has a vector of its own.
+        unsigned same[9];
+        bool own_row = melded && forms::own_vector(t.melded[r], key, h.row_total(r) - 1, own);
+        for (int v = 0; v < (r == 3 ? 7 : 9) && !own_row; ++v) {
+            if (exhausted >> (9 * r + v) & 1u) continue;
+            same[v] = row_id(key + kPow5[v]);
+            own_row = melded && forms::own_vector(t.melded[r], key + kPow5[v], h.row_total(r), own);
+        }
+        if (own_row || (own_plus & ~(0x1FFull << (9 * r)) & ~exhausted)) {
+            melded_choice(h, rules, visible, d, c);
+            continue;
+        }
+        unsigned id[4] = {t.id[0], t.id[1], t.id[2], t.id[3]};
+        id[r] = row_id(key);
+        const unsigned left = shapes::kSuitPairs[id[0] * shapes::kNumberedBests + id[1]];
+        const unsigned right = shapes::kMixedPairIds[id[2] * shapes::kHonourBests + id[3]];
+        const int standard = shapes::merged_overlap(t.sets, left, right);
+        forms::Overlaps o;
+        for (int& f : o.form) f = kNone;
+        const Levels l = without(all, d, h.count(d));
+        o.form[static_cast<int>(Form::standard)] = standard;
+        if (all258) o.form[static_cast<int>(Form::all_258)] = forms::all_258_overlap(l, target + 1);
+        const Distance dist = distance_of(target + 1, o);
+        c.face = d;
+        c.distance = dist.minimum;
+        c.useful = TileSet(useful_from(l, exhausted, target + 1, rules, o, dist, [&] {
+            std::uint64_t raises = 0;
+            for (int f : TileSet(~exhausted)) {
+                const int u = row_of(f), v = value_of(f);
+                unsigned more[4] = {id[0], id[1], id[2], id[3]};
+                more[u] = u == r ? same[v] : plus[f];
+                const unsigned lo = u < 2 ? shapes::kSuitPairs[more[0] * shapes::kNumberedBests + more[1]] : left;
+                const unsigned hi = u < 2 ? right : shapes::kMixedPairIds[more[2] * shapes::kHonourBests + more[3]];
+                raises |= std::uint64_t{shapes::merged_overlap(t.sets, lo, hi) > standard} << f;
+            }
+            return raises;
+        }));
+        for (int u : c.useful) c.unseen += unseen_of(h, u, visible);
+        if (c.distance == 0) {
+            Hand rest = h;
+            rest.remove(d);
+            c.waits = TileSet(waits_of(rest, rules));
+        }
+    }
+}
+
 }  // namespace
 
 TileSet waits(const Hand& h, const Rules& rules) noexcept {
@@ -751,18 +854,7 @@ DiscardChoices discard_choices(const Hand& h, const Rules& rules, const FaceCoun
         bare_discards(h, rules, visible, out);
         return out;
     }
-    for (int f : h.at_least(1)) {
-        Hand left = h;
-        left.remove(f);
-        DiscardChoice& c = out.choice[static_cast<std::size_t>(out.count++)];
-        c.face = f;
-        const forms::Overlaps o = forms::overlaps(left, rules);
-        const Distance d = distance_of(left, o);
-        c.distance = d.minimum;
-        c.useful = TileSet(useful_of(left, rules, o, d));
-        for (int u : c.useful) c.unseen += unseen_of(h, u, visible);
-        if (c.distance == 0) c.waits = TileSet(waits_of(left, rules));
-    }
+    melded_discards(h, rules, visible, out);
     return out;
 }
 

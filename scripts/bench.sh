@@ -73,8 +73,8 @@ awk -F, '
     }
     # The complete answers against one CheckCardGroup of the same hands, as
     # dealt and with one or two melds shown.
-    split("shanten waits useful_tiles discard_choices discard_distances", answers, " ")
-    for (a = 1; a <= 5; a++)
+    n_answers = split("shanten waits useful_tiles discard_choices discard_distances hand_from_counts hand_from_record hand_from_notation classify is_complete", answers, " ")
+    for (a = 1; a <= n_answers; a++)
       for (s = 1; s <= 2; s++) {
         set = s == 1 ? "random" : "biased"
         unit = "answers/CheckCardGroup/" set
@@ -86,6 +86,9 @@ awk -F, '
     # The fan calculator on complete hands of every family, against one
     # CheckCardGroup of the same hands.
     ratio("fans: count_fans / CheckCardGroup, complete hands", "fans/count_fans", "fans/CheckCardGroup")
+    # The verdict on complete hands, drawn from the biased deals.
+    ratio("answers: classify of complete hands / CheckCardGroup, biased", "answers/classify/complete", "answers/CheckCardGroup/biased")
+    ratio("answers: is_complete of complete hands / CheckCardGroup, biased", "answers/is_complete/complete", "answers/CheckCardGroup/biased")
     ratio("CheckCardGroup, biased / random", "CheckCardGroup/biased", "CheckCardGroup/random")
     ratio("IsNormalHu, biased / random", "IsNormalHu/biased", "IsNormalHu/random")
     for (i = 1; i <= n; i++) {
