@@ -3,6 +3,7 @@
 // meets another seat's, no text box drawn meets a tile area or another
 // text box, and every pixel the views draw lies in its seat's areas.
 #include "play_board.h"
+#include "local_table_step.h"
 #include "table_source.h"
 
 #include "zgraph.h"
@@ -134,14 +135,7 @@ TEST_F(drawn_table, hands_to_the_exhausted_wall_at_several_sizes) {
             while (!table.view().finished) {
                 check(table.view(), size.w, size.h, steps % 40 == 0);
                 if (HasFatalFailure()) return;
-                if (table.local_decides()) {
-                    tg::Action legal[tg::kMaxActions];
-                    const int n = table.legal_actions(legal);
-                    ASSERT_EQ(table.take(me->act(table.view().obs, legal, n)), tg::StepError::Ok);
-                } else {
-                    tg::Action taken;
-                    ASSERT_TRUE(table.others_act(taken, error)) << error;
-                }
+                ASSERT_TRUE(windowtest::step(table, *me));
                 ++steps;
             }
             ASSERT_TRUE(table.view().result.exhausted);

@@ -4,6 +4,7 @@
 // kind or a fan by the discarder, or by everyone when self-drawn), and every
 // opening bonus and win kind of the hand has its part.
 #include "play_board.h"
+#include "local_table_step.h"
 #include "table_source.h"
 #include "words.h"
 
@@ -32,16 +33,7 @@ TEST_P(score_items, add_up_to_the_scores_and_are_paid_as_the_rules_say) {
         table.set_rules(GetParam().rules);
         ASSERT_TRUE(table.deal(seed, static_cast<int>(seed % 4), 0, error)) << error;
         std::unique_ptr<tg::Bot> me = tg::make_efficiency_bot();
-        while (!table.view().finished) {
-            if (table.local_decides()) {
-                tg::Action legal[tg::kMaxActions];
-                const int n = table.legal_actions(legal);
-                ASSERT_EQ(table.take(me->act(table.view().obs, legal, n)), tg::StepError::Ok);
-            } else {
-                tg::Action taken;
-                ASSERT_TRUE(table.others_act(taken, error)) << error;
-            }
-        }
+        while (!table.view().finished) ASSERT_TRUE(windowtest::step(table, *me));
         const cli::HandView& v = table.view();
         const tg::Result& r = v.result;
         const std::vector<cli::ScoreItem> items = cli::score_items(v);
