@@ -486,3 +486,21 @@ TEST_F(play_window_size, the_table_follows_the_windows_size_down_to_its_minimum_
     last_key("Escape");
     EXPECT_EQ(tool->finish().code, 0);
 }
+
+TEST_F(play_match, prints_the_seed_at_the_start_and_the_summary_at_the_end) {
+    // Without --json: the seed to deal the hands again, then the summary
+    // of a match quit before any hand ended.
+    std::unique_ptr<clitest::Child> tool = std::make_unique<clitest::Child>(
+        TILPET_CLI, std::vector<std::string>{"play", "--seed", "7", "--speed", "0", "--pack", TILPET_PACK_DIR},
+        display.window_env());
+    std::string line;
+    ASSERT_TRUE(tool->read_line(line)) << tool->err_so_far();
+    EXPECT_EQ(line, "tilpet play: seed 7 (tilpet play --seed 7 deals these hands again)");
+    last_key("Escape");
+    const clitest::Result done = tool->finish();
+    EXPECT_EQ(done.code, 0) << done.err;
+    EXPECT_EQ(done.out,
+              "match: 0 hands from seed 7\n"
+              "wins: you 0, right seat 0, opposite seat 0, left seat 0, drawn 0\n"
+              "scores: you 0, right seat 0, opposite seat 0, left seat 0\n");
+}
