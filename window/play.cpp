@@ -339,6 +339,11 @@ void Session::offer_decision() {
     }
     m_board.lay_out(m_buttons);
     m_offered = true;
+    // A pointer resting on a tile raises it now that a discard is open.
+    if (m_pointerX >= 0) {
+        m_hover = -1;
+        pointer(m_pointerX, m_pointerY);
+    }
     if (m_help) show_help();
     if (!m_opt.json) return;
     Json buttons = Json::array();
@@ -422,6 +427,10 @@ void Session::save_shot() {
         if (m_opt.json) std::cout << Json({{"shot", Json()}}).dump() << std::endl;
         return;
     }
+    // The picture of what the window shows now, the events just handled
+    // (a pointer's move) included.
+    if (m_dirty) refresh();
+    m_board.draw(m_source->view(), m_match, m_buttons, m_help ? &m_helpText : nullptr);
     std::string reason;
     const bool ok = m_presenter.save_png(m_graph, m_opt.shot, reason);
     if (!ok) write_failed("\"" + m_opt.shot + "\"", reason);

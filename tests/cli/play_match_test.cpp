@@ -504,3 +504,44 @@ TEST_F(play_match, prints_the_seed_at_the_start_and_the_summary_at_the_end) {
               "wins: you 0, right seat 0, opposite seat 0, left seat 0, drawn 0\n"
               "scores: you 0, right seat 0, opposite seat 0, left seat 0\n");
 }
+
+TEST_F(play_match, hand_tiles_rise_under_the_pointer_only_when_a_discard_is_to_choose) {
+    // The first claim offered to seat 0 with buttons, and the turn after:
+    // the pointer over a hand tile raises it on the turn only.
+    const std::string shot = dir + "/hover.png";
+    std::unique_ptr<clitest::Child> tool = start(5, dir + "/hover.jsonl", shot);
+    struct Seen {
+        bool done = false;
+    } claim, turn;
+    std::string line;
+    constexpr std::uint32_t kFelt = 0x1F6B40;
+    while (!(claim.done && turn.done) && tool->read_line(line)) {
+        const json j = json::parse(line);
+        if (!j.contains("decision")) continue;
+        const json& d = j["decision"];
+        const bool is_claim = d["phase"] == "claim" && !d["buttons"].empty();
+        Seen& seen = is_claim ? claim : turn;
+        if (!seen.done && (is_claim || claim.done)) {
+            SCOPED_TRACE(is_claim ? "a claim" : "a turn");
+            // The pointer on the hand's third tile; the picture shows
+            // whether it rose into the room above the hand.
+            const json& tile = d["hand"][2]["box"];
+            hover(tile);
+            key("F12");
+            json taken;
+            while (taken.is_null() && tool->read_line(line)) taken = json::parse(line).value("shot", json());
+            ASSERT_EQ(taken, shot) << tool->err_so_far();
+            const clitest::Image img = clitest::load_png(shot);
+            ASSERT_FALSE(img.empty());
+            const int x = tile["x"].get<int>() + tile["w"].get<int>() / 2, top = tile["y"].get<int>();
+            const bool risen = img.at(x, top - 10) != kFelt;
+            EXPECT_EQ(risen, !is_claim);
+            seen.done = true;
+        }
+        enact(d);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    EXPECT_TRUE(claim.done && turn.done) << tool->err_so_far();
+    last_key("Escape");
+    tool->finish();
+}
