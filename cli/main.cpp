@@ -363,6 +363,12 @@ int main(int argc, char** argv) {
                 std::cerr << "tilpet: " << error << "\n";
                 return kExitRuntime;
             }
+            // A FIFO or device as the font would hold the font reader forever.
+            if (const std::string kind = cli::special_kind(play.font); !play.font.empty() && !kind.empty()) {
+                std::cerr << "tilpet: --font " << cli::quote_path(play.font) << " is " << kind
+                          << ", not a regular file\n";
+                return kExitRuntime;
+            }
             return cli::run_play(play);
         }
         if (table.out.empty() && !table.window) table.out = "table.png";

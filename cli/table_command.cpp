@@ -1,6 +1,8 @@
 // The table command.
 #include "table_command.h"
 
+#include "files.h"
+
 #include "notation.h"
 #include "scene.h"
 
@@ -153,9 +155,15 @@ void print_table(const TablePicture& g, const TableOptions& opt, const Json& j) 
 bool sheets_usable(ZGraph& graph, CUnPackFile& pack, const std::string& where) {
     const tilpet::SheetCheck check = tilpet::check_sheets(&graph, &pack);
     if (check.ok()) return true;
-    std::cerr << "tilpet: the resource pack \"" << where << "\" lacks a tile sheet or holds a bad one\n";
+    // One line naming every bad sheet and why.
+    std::cerr << "tilpet: the resource pack " << quote_path(where) << " lacks a tile sheet or holds a bad one: ";
+    const char* between = "";
     for (const tilpet::SheetState& sheet : check.sheets)
-        if (sheet.fault != tilpet::SheetFault::none) std::cerr << "  " << sheet.reason << "\n";
+        if (sheet.fault != tilpet::SheetFault::none) {
+            std::cerr << between << sheet.reason;
+            between = "; ";
+        }
+    std::cerr << "\n";
     return false;
 }
 

@@ -16,7 +16,7 @@ JOB=${1:-test}
 # What the main job builds and runs.
 MAIN_PACKAGES="build-essential cmake pkg-config \
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libphysfs-dev libzip-dev fonts-noto-cjk \
-  libcli11-dev nlohmann-json3-dev"
+  libcli11-dev nlohmann-json3-dev libpng-dev zlib1g-dev"
 # The Python module and NumPy, built and imported by the main job.
 MAIN_PACKAGES="$MAIN_PACKAGES pybind11-dev python3-dev python3-numpy"
 # The table server of the command: Beast and Asio, its SQLite store, the

@@ -4,6 +4,9 @@
 
 #include "zgraph.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include <tilpet/sheets.h>
 
 #include <cstdio>
@@ -56,9 +59,40 @@ bool fits_grid(int sheet, int w, int h) {
 // Sheet `sheet` loaded through `graph` from `pack`, or null, with its state
 // in `state`: a sheet that does not load, or does not fit its grid (and is
 // released again), has the fault and the sentence saying why.
+// The size a sheet's header declares, judged before its pixels are
+// decoded: a sheet of the wrong size costs no more than its header.
+struct SizeSeen {
+    int sheet;
+    long w = 0, h = 0;
+    bool refused = false;
+};
+
+bool sheet_size_fits(long w, long h, void* context) {
+    SizeSeen& seen = *static_cast<SizeSeen*>(context);
+    seen.w = w;
+    seen.h = h;
+    seen.refused = !fits_grid(seen.sheet, static_cast<int>(w), static_cast<int>(h));
+    return !seen.refused;
+}
+
 ZSprite* load_sheet(ZGraph* graph, CUnPackFile* pack, int sheet, SheetState& state) {
     state = SheetState{};
-    ZSprite* sprite = graph->Load(kSheetPath[sheet], 1, pack);
+    SizeSeen seen{sheet};
+    const ZSizeCheck check{sheet_size_fits, &seen, "not whole cells of its tiles"};
+    ZSprite* sprite = graph->Load(kSheetPath[sheet], 1, pack, &check);
+    if (sprite == NULL && seen.refused) {
+        const Grid& g = kSheetGrid[sheet];
+        state.fault = SheetFault::bad_size;
+        state.width = static_cast<int>(seen.w);
+        state.height = static_cast<int>(seen.h);
+        char name[160];
+        std::snprintf(name, sizeof name, "%s", ZGetError());
+        if (char* end = std::strstr(name, " is ")) *end = '\0';  // the message begins with the sheet's name
+        std::snprintf(state.reason, sizeof state.reason,
+                      "tile sheet %s is %d x %d pixels, not whole cells of %d x %d holding 9 x %d of them", name,
+                      state.width, state.height, g.w, g.h, g.rows);
+        return NULL;
+    }
     if (sprite == NULL) {
         state.fault = SheetFault::not_loaded;
         std::snprintf(state.reason, sizeof state.reason, "tile sheet not loaded: %s", ZGetError());

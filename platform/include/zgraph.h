@@ -105,6 +105,14 @@ private:
     ZGraph* m_pDevice = nullptr;
 };
 
+// A caller's test of an image's size, asked with the size its header
+// declares: a sheet cut in cells refuses a wrong size without decoding it.
+struct ZSizeCheck {
+    bool (*accept)(long width, long height, void* context);
+    void* context;
+    const char* expected;  // what the size should be, for the message
+};
+
 // The graphics device: owns a 32-bit back screen of a size fixed at Create.
 // Works headless (no video subsystem); OpenWindow presents the back screen.
 // The device also owns the sprites it loads: ReleaseZSprite frees one. The
@@ -139,6 +147,10 @@ public:
     // (or released among its last few), is not read again: the new sprite
     // shares its pixels.
     ZSprite* Load(const char* path, unsigned long flags, CUnPackFile* pack);
+    // The same, refusing before any pixel is decoded an image whose header
+    // declares a size `check` does not accept (ZGetError then names the
+    // file, its size and check->expected). Null check: Load above.
+    ZSprite* Load(const char* path, unsigned long flags, CUnPackFile* pack, const ZSizeCheck* check);
     // Frees a sprite made by Load and nulls the pointer; null is ignored. A
     // sprite this device did not load is left alone and logged.
     void ReleaseZSprite(ZSprite*& sprite);
@@ -179,14 +191,17 @@ public:
     CUnPackFile(const CUnPackFile&) = delete;
     CUnPackFile& operator=(const CUnPackFile&) = delete;
 
-    // Opens a directory or a .zip file (UTF-8 path). False on failure.
+    // Opens a directory or a .zip file (UTF-8 path). False on failure, and
+    // for a FIFO, device or socket, which are refused unread.
     bool Open(const char* path);
     void Close();
     bool IsOpen() const;
     // Reads a whole file of the pack into `out`; `name`, if given, receives
     // its UTF-8 path inside the pack. False (and `out` empty) when refused,
-    // missing, over kMaxEntryBytes, shorter or longer than the size it
-    // declares, or when memory for it runs out.
+    // missing, not a regular file (a FIFO, device or directory), over
+    // kMaxEntryBytes, shorter or longer than the size it declares, a zip
+    // entry compressed otherwise than stored or deflated or whose CRC-32 is
+    // not the one its zip records, or when memory for it runs out.
     bool ReadFile(const char* gbkPath, ZFileBytes& out, std::string* name = nullptr) const;
     // Opens a file of the pack as a read-only stream, or null when refused or
     // missing; `name`, if given, receives its UTF-8 path inside the pack.

@@ -3,10 +3,13 @@
 #include "zgraph.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 // A decoded image the device holds one reference to, so that the next Load
@@ -59,22 +62,94 @@ bool png_size(const ZFileBytes& file, const char* name, long& w, long& h) {
     return true;
 }
 
-// Decodes the PNG file `file` (which it frees) once its header passes.
-SDL_Surface* decode_png(ZFileBytes& file, const char* name) {
+// libpng's messages, kept for our own: a failure ends in its error (and
+// the warnings before it, the first one kept); nothing of libpng reaches
+// standard error.
+struct PngMessages {
+    char error[160] = {};
+    char warning[160] = {};
+    std::jmp_buf jump;
+};
+
+extern "C" void png_on_error(png_structp png, png_const_charp message) {
+    auto* m = static_cast<PngMessages*>(png_get_error_ptr(png));
+    std::snprintf(m->error, sizeof m->error, "%s", message);
+    std::longjmp(m->jump, 1);
+}
+
+extern "C" void png_on_warning(png_structp png, png_const_charp message) {
+    auto* m = static_cast<PngMessages*>(png_get_error_ptr(png));
+    if (!m->warning[0]) std::snprintf(m->warning, sizeof m->warning, "%s", message);
+}
+
+struct PngSource {
+    const unsigned char* data;
+    std::size_t size, at;
+};
+
+extern "C" void png_read_bytes(png_structp png, png_bytep out, png_size_t n) {
+    auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (n > src->size - src->at) png_error(png, "the file ends inside its image data");
+    std::memcpy(out, src->data + src->at, n);
+    src->at += n;
+}
+
+// Decodes into `image` (RGBA, w x h, made here) with every pixel format
+// expanded to 8-bit RGBA. Holds nothing that a longjmp from libpng would
+// skip the cleanup of: the caller owns `image` and the row pointers.
+bool decode_rows(png_structp png, png_infop info, PngMessages& m, SDL_Surface*& image,
+                 std::unique_ptr<png_bytep[]>& rows, long w, long h) {
+    if (setjmp(m.jump)) return false;
+    png_read_info(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_image_width(png, info) != static_cast<png_uint_32>(w) ||
+        png_get_image_height(png, info) != static_cast<png_uint_32>(h) || png_get_rowbytes(png, info) != static_cast<png_size_t>(4 * w))
+        png_error(png, "the image header changed size");
+    image = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32, SDL_PIXELFORMAT_RGBA32);
+    rows.reset(new (std::nothrow) png_bytep[static_cast<std::size_t>(h)]);
+    if (!image || !rows) png_error(png, "out of memory for the pixels");
+    for (long y = 0; y < h; ++y) rows[y] = static_cast<png_bytep>(image->pixels) + y * image->pitch;
+    png_read_image(png, rows.get());
+    png_read_end(png, nullptr);
+    return true;
+}
+
+// Decodes the PNG file `file` (which it frees) once its header passes: the
+// caps, then `check` (the caller's, with the declared size) before any
+// pixel is decoded.
+SDL_Surface* decode_png(ZFileBytes& file, const char* name, const ZSizeCheck* check) {
     long w = 0, h = 0;
     if (!png_size(file, name, w, h)) return nullptr;
-    SDL_RWops* bytes = SDL_RWFromConstMem(file.data.get(), static_cast<int>(file.size));
-    SDL_Surface* image = bytes ? IMG_LoadPNG_RW(bytes) : nullptr;
-    if (bytes) SDL_RWclose(bytes);
-    file = ZFileBytes{};
-    if (!image) {
-        zplatform::set_error("%s is not a readable image: %s", name, IMG_GetError());
+    if (check && check->accept && !check->accept(w, h, check->context)) {
+        zplatform::set_error("%s is %ld x %ld pixels, %s", name, w, h, check->expected ? check->expected : "refused");
         return nullptr;
     }
-    if (image->w != w || image->h != h) {
-        zplatform::set_error("%s declares %ld x %ld pixels but decodes to %d x %d", name, w, h,
-                             image->w, image->h);
-        SDL_FreeSurface(image);
+    PngMessages m;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &m, png_on_error, png_on_warning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    SDL_Surface* image = nullptr;
+    std::unique_ptr<png_bytep[]> rows;
+    bool ok = false;
+    const bool made = info != nullptr;
+    if (made) {
+        PngSource src{file.data.get(), file.size, 0};
+        png_set_read_fn(png, &src, png_read_bytes);
+        ok = decode_rows(png, info, m, image, rows, w, h);
+    }
+    png_destroy_read_struct(png ? &png : nullptr, info ? &info : nullptr, nullptr);
+    file = ZFileBytes{};
+    if (!ok) {
+        if (image) SDL_FreeSurface(image);
+        const char* why = !made ? "out of memory for the decoder" : m.error;
+        if (m.warning[0] && std::strcmp(m.warning, m.error) != 0)
+            zplatform::set_error("%s is not a readable image: %s (after: %s)", name, why, m.warning);
+        else
+            zplatform::set_error("%s is not a readable image: %s", name, why);
         return nullptr;
     }
     return image;
@@ -206,7 +281,11 @@ void ZGraph::TrimCache() {
     }
 }
 
-ZSprite* ZGraph::Load(const char* path, unsigned long /*flags*/, CUnPackFile* pack) {
+ZSprite* ZGraph::Load(const char* path, unsigned long flags, CUnPackFile* pack) {
+    return Load(path, flags, pack, nullptr);
+}
+
+ZSprite* ZGraph::Load(const char* path, unsigned long /*flags*/, CUnPackFile* pack, const ZSizeCheck* check) {
     if (!pack) {
         zplatform::set_error("no resource pack");
         return nullptr;
@@ -224,14 +303,19 @@ ZSprite* ZGraph::Load(const char* path, unsigned long /*flags*/, CUnPackFile* pa
     const unsigned long serial = zplatform::PackAccess::serial(*pack);
     std::string name;
     SDL_Surface* image = Cached(serial, path, name);
+    if (image && check && check->accept && !check->accept(image->w, image->h, check->context)) {
+        zplatform::set_error("%s is %d x %d pixels, %s", name.c_str(), image->w, image->h,
+                             check->expected ? check->expected : "refused");
+        return nullptr;
+    }
     bool fresh = false;
     if (!image) {
-        // Only the PNG decoder is ever handed a pack's bytes: the other
-        // decoders SDL_image would pick by sniffing (SVG, XCF, TGA, ...)
-        // stay out of reach of a damaged or hostile pack.
+        // Only libpng is ever handed a pack's bytes: the other decoders an
+        // image library would pick by sniffing (SVG, XCF, TGA, ...) stay out
+        // of reach of a damaged or hostile pack.
         ZFileBytes file;
         if (!pack->ReadFile(path, file, &name)) return nullptr;  // the pack has said why
-        image = decode_png(file, name.c_str());
+        image = decode_png(file, name.c_str(), check);
         if (!image) return nullptr;
         fresh = true;
     }

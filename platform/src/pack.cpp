@@ -12,15 +12,27 @@
 
 #include <SDL.h>
 #include <physfs.h>
+#include <sys/stat.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <vector>
 
 namespace {
+
+// An entry of a zip pack's central directory: what PhysicsFS does not
+// check (the CRC-32) or does not name (a compression it cannot read).
+struct ZipEntry {
+    std::string name;
+    std::uint32_t crc;
+    std::uint16_t method;
+};
 
 // One path mounted by PhysicsFS. `ours` is false for a path the client had
 // mounted itself: its mount point is used and never unmounted.
@@ -29,6 +41,8 @@ struct Mount {
     std::string point;
     int packs;
     bool ours;
+    bool directory;                // a directory pack (else an archive)
+    std::vector<ZipEntry> entries;  // of a zip pack whose directory was read
 };
 
 std::mutex g_physfsLock;  // guards everything below
@@ -39,7 +53,93 @@ unsigned long g_nextSerial = 0;
 std::vector<Mount> g_mounts;
 std::vector<const CUnPackFile*> g_livePacks;
 
-const char* physfs_error() { return PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode()); }
+// PhysicsFS's last failure in words a person can act on.
+const char* physfs_error() {
+    switch (PHYSFS_getLastErrorCode()) {
+        case PHYSFS_ERR_NOT_FOUND: return "no such file in the pack";
+        case PHYSFS_ERR_UNSUPPORTED: return "not a directory or a .zip archive that can be read";
+        case PHYSFS_ERR_CORRUPT: return "the archive is damaged; rebuild it";
+        case PHYSFS_ERR_PERMISSION: return "permission denied";
+        case PHYSFS_ERR_SYMLINK_FORBIDDEN: return "a symbolic link, which a pack may not hold";
+        case PHYSFS_ERR_NOT_A_FILE: return "not a file";
+        case PHYSFS_ERR_OUT_OF_MEMORY: return "out of memory";
+        case PHYSFS_ERR_IO: return "a read error of the disk";
+        default: return PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode());
+    }
+}
+
+// The kind of a file that is not a regular one, or null for a regular one.
+const char* special_kind(mode_t mode) {
+    if (S_ISREG(mode)) return nullptr;
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+// ---- A zip pack's central directory -------------------------------------
+
+std::uint32_t le32(const unsigned char* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+
+// The entries of the zip at `path`, read from its end of central directory
+// record. Empty when the file is no zip PhysicsFS would take this way (it
+// then says why itself), or the directory does not fit its record.
+std::vector<ZipEntry> zip_entries(const std::string& path) {
+    std::vector<ZipEntry> entries;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return entries;
+    std::vector<unsigned char> tail;
+    long cd_offset = -1, cd_size = 0;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long size = std::ftell(f);
+        const long want = std::min<long>(size, 22 + 65535);
+        tail.resize(static_cast<std::size_t>(want));
+        if (want >= 22 && std::fseek(f, size - want, SEEK_SET) == 0 &&
+            std::fread(tail.data(), 1, tail.size(), f) == tail.size()) {
+            for (long i = want - 22; i >= 0; --i) {
+                const unsigned char* e = tail.data() + i;
+                if (le32(e) != 0x06054b50) continue;
+                cd_size = static_cast<long>(le32(e + 12));
+                cd_offset = static_cast<long>(le32(e + 16));
+                if (cd_offset < 0 || cd_size < 0 || cd_offset + cd_size > size - want + i) cd_offset = -1;
+                break;
+            }
+        }
+    }
+    std::vector<unsigned char> cd;
+    if (cd_offset >= 0 && cd_size <= (64L << 20)) {
+        cd.resize(static_cast<std::size_t>(cd_size));
+        if (std::fseek(f, cd_offset, SEEK_SET) != 0 || std::fread(cd.data(), 1, cd.size(), f) != cd.size()) cd.clear();
+    }
+    std::fclose(f);
+    for (std::size_t at = 0; at + 46 <= cd.size() && le32(&cd[at]) == 0x02014b50;) {
+        const unsigned char* h = &cd[at];
+        const std::size_t name_len = le16(h + 28), extra = le16(h + 30), comment = le16(h + 32);
+        if (at + 46 + name_len > cd.size()) break;
+        entries.push_back(ZipEntry{std::string(reinterpret_cast<const char*>(h + 46), name_len), le32(h + 16),
+                                   le16(h + 10)});
+        at += 46 + name_len + extra + comment;
+    }
+    return entries;
+}
+
+// The name of a zip compression method a pack cannot use.
+const char* method_name(std::uint16_t method) {
+    switch (method) {
+        case 9: return "Deflate64";
+        case 12: return "bzip2";
+        case 14: return "LZMA";
+        case 93: return "Zstandard";
+        case 95: return "XZ";
+        case 98: return "PPMd";
+        case 99: return "AES encryption";
+        default: return "an unknown method";
+    }
+}
 
 // Both with g_physfsLock held.
 bool acquire_locked() {
@@ -87,8 +187,22 @@ const Mount* mount_locked(const std::string& path) {
     }
     // Mounted by the client itself: PHYSFS_mount would do nothing.
     if (const char* point = PHYSFS_getMountPoint(path.c_str())) {
-        g_mounts.push_back(Mount{path, point, 1, false});
+        struct stat st;
+        const bool directory = ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        g_mounts.push_back(Mount{path, point, 1, false, directory, {}});
         return &g_mounts.back();
+    }
+    // A FIFO or device would hold PhysicsFS's read forever, or feed it
+    // anything: only a directory or a regular file is a pack.
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        zplatform::set_error("cannot open pack %s: %s", path.c_str(), std::strerror(errno));
+        return nullptr;
+    }
+    const char* kind = special_kind(st.st_mode);
+    if (kind && !S_ISDIR(st.st_mode)) {
+        zplatform::set_error("cannot open pack %s: it is %s, not a directory or a .zip file", path.c_str(), kind);
+        return nullptr;
     }
     char point[64];
     std::snprintf(point, sizeof point, "/tilpet-pack-%u", g_nextMount++);
@@ -96,7 +210,8 @@ const Mount* mount_locked(const std::string& path) {
         zplatform::set_error("cannot open pack %s: %s", path.c_str(), physfs_error());
         return nullptr;
     }
-    g_mounts.push_back(Mount{path, point, 1, true});
+    const bool directory = S_ISDIR(st.st_mode);
+    g_mounts.push_back(Mount{path, point, 1, true, directory, directory ? std::vector<ZipEntry>() : zip_entries(path)});
     return &g_mounts.back();
 }
 
@@ -225,7 +340,8 @@ bool read_all(SDL_RWops* rw, const char* name, ZFileBytes& out) {
         got += n;
     }
     if (got < size) {
-        zplatform::set_error("%s declares %zu bytes but holds only %zu", name, size, got);
+        zplatform::set_error("%s declares %zu bytes but holds only %zu: the pack is damaged or cut short", name, size,
+                             got);
         return false;
     }
     unsigned char more;
@@ -236,6 +352,35 @@ bool read_all(SDL_RWops* rw, const char* name, ZFileBytes& out) {
     out.data = std::move(data);
     out.size = size;
     return true;
+}
+
+// A zip entry's bytes against the CRC-32 its directory records, which
+// PhysicsFS does not check: a damaged entry must not pass for a sheet.
+bool crc_matches(const std::string& pack, const std::string& path, const ZFileBytes& bytes) {
+    std::uint32_t expected = 0;
+    bool listed = false;
+    {
+        std::lock_guard<std::mutex> lock(g_physfsLock);
+        for (const Mount& m : g_mounts)
+            if (m.path == pack)
+                for (const ZipEntry& e : m.entries)
+                    if (e.name == path) {
+                        expected = e.crc;
+                        listed = true;
+                    }
+    }
+    if (!listed) return true;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (std::size_t at = 0; at < bytes.size;) {
+        const uInt n = static_cast<uInt>(std::min<std::size_t>(bytes.size - at, 1u << 30));
+        crc = crc32(crc, bytes.data.get() + at, n);
+        at += n;
+    }
+    if (static_cast<std::uint32_t>(crc) == expected) return true;
+    zplatform::set_error("%s in the pack %s is damaged: its CRC-32 is %08" PRIx32 " where the zip records %08" PRIx32
+                         "; rebuild the pack",
+                         path.c_str(), pack.c_str(), static_cast<std::uint32_t>(crc), expected);
+    return false;
 }
 
 }  // namespace
@@ -303,13 +448,59 @@ SDL_RWops* CUnPackFile::OpenRW(const char* gbkPath, std::string* name) const {
     if (!pack_path(gbkPath, path)) return nullptr;
     if (name) *name = path;
     std::string full = std::string(m_szMount) + "/" + path;
+    ZipEntry entry{};
+    bool listed = false, directory = false;
     {
         std::lock_guard<std::mutex> lock(g_physfsLock);
         if (!acquire_locked()) return nullptr;
+        for (const Mount& m : g_mounts) {
+            if (m.path != m_sPath) continue;
+            directory = m.directory;
+            for (const ZipEntry& e : m.entries)
+                if (e.name == path) {
+                    entry = e;
+                    listed = true;
+                }
+        }
+    }
+    // Only a regular file is read: a FIFO or a device in a directory pack
+    // would hold the read forever.
+    PHYSFS_Stat st;
+    if (!PHYSFS_stat(full.c_str(), &st)) {
+        if (PHYSFS_getLastErrorCode() == PHYSFS_ERR_NOT_FOUND)
+            zplatform::set_error("%s is not in the pack %s", path.c_str(), m_sPath.c_str());
+        else
+            zplatform::set_error("%s in the pack %s: %s", path.c_str(), m_sPath.c_str(), physfs_error());
+        release();
+        return nullptr;
+    }
+    if (st.filetype == PHYSFS_FILETYPE_SYMLINK) {
+        zplatform::set_error("%s in the pack %s is a symbolic link, which a pack may not hold", path.c_str(),
+                             m_sPath.c_str());
+        release();
+        return nullptr;
+    }
+    if (st.filetype != PHYSFS_FILETYPE_REGULAR) {
+        struct stat real;
+        const std::string in_dir = m_sPath + "/" + path;
+        const char* kind = st.filetype == PHYSFS_FILETYPE_DIRECTORY ? "a directory"
+                           : directory && ::lstat(in_dir.c_str(), &real) == 0 ? special_kind(real.st_mode)
+                                                                               : nullptr;
+        zplatform::set_error("%s in the pack %s is %s, not a regular file", path.c_str(), m_sPath.c_str(),
+                             kind ? kind : "a special file");
+        release();
+        return nullptr;
+    }
+    if (listed && entry.method != 0 && entry.method != 8) {
+        zplatform::set_error("%s in the pack %s is compressed with %s (zip method %u), which a pack cannot read: "
+                             "store or deflate it",
+                             path.c_str(), m_sPath.c_str(), method_name(entry.method), unsigned(entry.method));
+        release();
+        return nullptr;
     }
     PHYSFS_File* file = PHYSFS_openRead(full.c_str());
     if (!file) {
-        zplatform::set_error("%s: %s", path.c_str(), physfs_error());
+        zplatform::set_error("%s in the pack %s: %s", path.c_str(), m_sPath.c_str(), physfs_error());
         release();
         return nullptr;
     }
@@ -329,6 +520,11 @@ bool CUnPackFile::ReadFile(const char* gbkPath, ZFileBytes& out, std::string* na
     if (!rw) return false;
     bool ok = read_all(rw, path.c_str(), out);
     SDL_RWclose(rw);
+    if (ok && !crc_matches(m_sPath, path, out)) {
+        out = ZFileBytes{};
+        ok = false;
+    }
     if (ok && name) *name = path;
     return ok;
 }
+
