@@ -20,7 +20,7 @@ SelfplayOptions options(long long games, int jobs) {
     return o;
 }
 
-TEST(SelfplayStop, TheHandsPlayedAreTheFirstOnesAndEqualARunOfThatMany) {
+TEST(selfplay_stop, the_hands_played_are_the_first_ones_and_equal_a_run_of_that_many) {
     for (int jobs : {1, 3}) {
         std::atomic<bool> stop{false};
         SelfplayOptions o = options(100000, jobs);
@@ -53,7 +53,7 @@ TEST(SelfplayStop, TheHandsPlayedAreTheFirstOnesAndEqualARunOfThatMany) {
     }
 }
 
-TEST(SelfplayStop, AStopSetBeforeTheRunPlaysNoHand) {
+TEST(selfplay_stop, a_stop_set_before_the_run_plays_no_hand) {
     std::atomic<bool> stop{true};
     SelfplayOptions o = options(50, 2);
     o.stop = &stop;
