@@ -93,9 +93,12 @@ std::string Hub::lobby() const {
         rooms.reserve(m_rooms.size());
         for (const auto& r : m_rooms) rooms.push_back(r.second);
     }
-    Json tables = Json::array();
-    for (const auto& r : rooms) tables.push_back(r->lobby_entry());
-    return message("lobby", Json{{"tables", std::move(tables)}});
+    std::string out = "{\"v\":1,\"type\":\"lobby\",\"tables\":[";
+    for (std::size_t i = 0; i < rooms.size(); ++i) {
+        if (i) out += ',';
+        out += rooms[i]->lobby_entry();
+    }
+    return out + "]}";
 }
 
 void Hub::handle(const std::shared_ptr<Client>& client, std::string_view text) {

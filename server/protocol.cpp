@@ -136,60 +136,12 @@ Json tiles_json(const Tilpet* tiles, int n) {
     return a;
 }
 
-Json meld_json(const game::MeldView& m, Tilpet claimed) {
-    return Json{{"kind", meld_kind(m.kind)},
-                {"tiles", tiles_json(m.tiles, m.count)},
-                {"claimed", tile_json(claimed)},
-                {"from", m.from}};
-}
-
-Json action_json(const game::Action& a) {
-    Json j{{"kind", game::action_name(a.kind)}, {"tile", tile_json(a.tile)}};
-    if (a.kind == ActionKind::Chow) j["shape"] = shape_name(a.shape);
-    return j;
-}
-
 Json seat_or_null(int s) { return s >= 0 && s < kSeats ? Json(s) : Json(); }
-
-// One event as the recipient may know it.
-Json event_json(const game::Event& e, game::Seat recipient) {
-    Json j{{"kind", game::event_name(e.kind)}, {"seat", seat_or_null(e.seat)}};
-    const bool own = recipient == e.seat;
-    switch (e.kind) {
-        case EventKind::Deal: break;
-        case EventKind::Bonus: j["bonus"] = game::bonus_name(static_cast<game::BonusKind>(e.detail)); break;
-        case EventKind::Draw:
-            j["from_back"] = e.detail != 0;
-            if (own) j["tile"] = tile_json(e.tile);
-            break;
-        case EventKind::ConcealedKong:
-            if (own) j["tile"] = tile_json(e.tile);
-            break;
-        case EventKind::Chow:
-            j["shape"] = shape_name(static_cast<ChowShape>(e.detail));
-            [[fallthrough]];
-        case EventKind::Pung:
-        case EventKind::Kong:
-            j["tile"] = tile_json(e.tile);
-            j["from"] = seat_or_null(e.from);
-            break;
-        case EventKind::Win:
-        case EventKind::Exhausted: break;
-        default: j["tile"] = tile_json(e.tile); break;
-    }
-    return j;
-}
 
 Json kinds_json(unsigned kinds) {
     Json a = Json::array();
     for (int b = 0; b < game::kWinKinds; ++b)
         if (kinds & (1u << b)) a.push_back(game::win_bit_name(b));
-    return a;
-}
-
-Json winds_json(game::Seat dealer) {
-    Json a = Json::array();
-    for (int s = 0; s < kSeats; ++s) a.push_back(kWinds[(s - dealer + kSeats) % kSeats]);
     return a;
 }
 
@@ -309,56 +261,186 @@ Json seat_holder_json(int seat, const SeatHolder& h) {
     return j;
 }
 
+namespace {
+
+// The observation is the message sent most: written straight into one
+// string, with only the people's names passed through the JSON library's
+// escaping.
+class Writer {
+public:
+    explicit Writer(std::string& out) : m_out(out) {}
+    Writer& raw(std::string_view s) {
+        m_out.append(s.data(), s.size());
+        return *this;
+    }
+    Writer& key(std::string_view k) {
+        comma();
+        m_out += '"';
+        raw(k);
+        m_out += "\":";
+        m_fresh = true;
+        return *this;
+    }
+    Writer& number(long long v) {
+        char buf[24];
+        const int n = std::snprintf(buf, sizeof buf, "%lld", v);
+        comma();
+        m_out.append(buf, static_cast<std::size_t>(n));
+        return *this;
+    }
+    Writer& boolean(bool b) {
+        comma();
+        raw(b ? "true" : "false");
+        return *this;
+    }
+    Writer& null() {
+        comma();
+        raw("null");
+        return *this;
+    }
+    Writer& word(std::string_view s) {  // a string of our own: no escaping needed
+        comma();
+        m_out += '"';
+        raw(s);
+        m_out += '"';
+        return *this;
+    }
+    Writer& text(const std::string& s) {  // anything a client sent
+        comma();
+        raw(Json(s).dump());
+        return *this;
+    }
+    Writer& tile(Tilpet t) {
+        if (t.color > 4 || t.value >= kSuitRanks[t.color]) return null();
+        const char text[2] = {static_cast<char>('1' + t.value), kSuits[t.color]};
+        return word(std::string_view(text, 2));
+    }
+    Writer& seat(int s) { return s >= 0 && s < kSeats ? number(s) : null(); }
+    Writer& open(char c) {
+        comma();
+        m_out += c;
+        m_fresh = true;
+        return *this;
+    }
+    Writer& close(char c) {
+        m_out += c;
+        m_fresh = false;
+        return *this;
+    }
+    Writer& tiles(const Tilpet* t, int n) {
+        open('[');
+        for (int i = 0; i < n; ++i) tile(t[i]);
+        return close(']');
+    }
+
+private:
+    void comma() {
+        if (!m_fresh) m_out += ',';
+        m_fresh = false;
+    }
+    std::string& m_out;
+    bool m_fresh = true;
+};
+
+void write_holder(Writer& w, const SeatHolder& h) {
+    switch (h.kind) {
+        case SeatHolder::Person:
+            w.key("player").word("person").key("name").text(h.name).key("connected").boolean(h.connected);
+            break;
+        case SeatHolder::Bot: w.key("player").word("bot").key("bot").word(h.bot); break;
+        default: w.key("player").word("open").key("bot").word(h.bot); break;
+    }
+}
+
+void write_event(Writer& w, const game::Event& e, game::Seat recipient) {
+    w.open('{').key("kind").word(game::event_name(e.kind)).key("seat").seat(e.seat);
+    const bool own = recipient == e.seat;
+    switch (e.kind) {
+        case EventKind::Deal:
+        case EventKind::Win:
+        case EventKind::Exhausted: break;
+        case EventKind::Bonus: w.key("bonus").word(game::bonus_name(static_cast<game::BonusKind>(e.detail))); break;
+        case EventKind::Draw:
+            w.key("from_back").boolean(e.detail != 0);
+            if (own) w.key("tile").tile(e.tile);
+            break;
+        case EventKind::ConcealedKong:
+            if (own) w.key("tile").tile(e.tile);
+            break;
+        case EventKind::Chow:
+            w.key("shape").word(shape_name(static_cast<ChowShape>(e.detail)));
+            [[fallthrough]];
+        case EventKind::Pung:
+        case EventKind::Kong: w.key("tile").tile(e.tile).key("from").seat(e.from); break;
+        default: w.key("tile").tile(e.tile); break;
+    }
+    w.close('}');
+}
+
+}  // namespace
+
 std::string observation_message(const game::Observation& obs, const TableFacts& facts, const game::Action* legal,
                                 int legal_count, const game::Event* events, int event_count, long deadline_ms) {
     static constexpr const char* kPhases[3] = {"turn", "claim", "finished"};
     const bool seated = obs.seat >= 0 && obs.seat < kSeats;
-    Json j{{"v", kProtocol},
-           {"type", "observation"},
-           {"table", *facts.table},
-           {"hand", facts.hand},
-           {"seat", seat_or_null(obs.seat)},
-           {"phase", kPhases[static_cast<int>(obs.phase) % 3]},
-           {"to_act", seat_or_null(obs.to_act)},
-           {"step", obs.steps},
-           {"dealer", obs.dealer},
-           {"prevalent", kWinds[(facts.hand / kSeats) % kSeats]},
-           {"winds", winds_json(obs.dealer)},
-           {"wall_left", obs.wall_left},
-           {"turns", obs.turns}};
+    std::string out;
+    out.reserve(3072);
+    Writer w(out);
+    w.open('{').key("v").number(kProtocol).key("type").word("observation").key("table").word(*facts.table);
+    w.key("hand").number(facts.hand).key("seat").seat(obs.seat);
+    w.key("phase").word(kPhases[static_cast<int>(obs.phase) % 3]).key("to_act").seat(obs.to_act);
+    w.key("step").number(obs.steps).key("dealer").number(obs.dealer);
+    w.key("prevalent").word(kWinds[(facts.hand / kSeats) % kSeats]);
+    w.key("winds").open('[');
+    for (int s = 0; s < kSeats; ++s) w.word(kWinds[(s - obs.dealer + kSeats) % kSeats]);
+    w.close(']').key("wall_left").number(obs.wall_left).key("turns").number(obs.turns);
     if (seated) {
-        j["concealed"] = tiles_json(obs.record.HandCard, obs.record.HandCardNums);
-        j["drawn"] = obs.has_drawn ? tile_json(obs.drawn) : Json();
+        w.key("concealed").tiles(obs.record.HandCard, obs.record.HandCardNums);
+        w.key("drawn");
+        if (obs.has_drawn)
+            w.tile(obs.drawn);
+        else
+            w.null();
     }
-    j["offer"] = obs.offer ? Json{{"tile", tile_json(obs.offered)}, {"by", obs.offered_by}, {"robbing", obs.robbing}}
-                           : Json();
-    Json seats = Json::array();
+    w.key("offer");
+    if (obs.offer)
+        w.open('{').key("tile").tile(obs.offered).key("by").number(obs.offered_by).key("robbing").boolean(obs.robbing).close('}');
+    else
+        w.null();
+    w.key("seats").open('[');
     for (int s = 0; s < kSeats; ++s) {
         const game::SeatView& v = obs.seats[s];
-        Json seat = seat_holder_json(s, (*facts.holders)[s]);
-        seat["concealed_count"] = v.concealed_count;
-        seat["has_drawn"] = v.has_drawn;
-        Json melds = Json::array();
-        for (int m = 0; m < v.meld_count; ++m) melds.push_back(meld_json(v.melds[m], facts.claimed[s][m]));
-        seat["melds"] = std::move(melds);
-        Json river = Json::array();
+        w.open('{').key("seat").number(s);
+        write_holder(w, (*facts.holders)[s]);
+        w.key("concealed_count").number(v.concealed_count).key("has_drawn").boolean(v.has_drawn);
+        w.key("melds").open('[');
+        for (int m = 0; m < v.meld_count; ++m) {
+            const game::MeldView& meld = v.melds[m];
+            w.open('{').key("kind").word(meld_kind(meld.kind)).key("tiles").tiles(meld.tiles, meld.count);
+            w.key("claimed").tile(facts.claimed[s][m]).key("from").number(meld.from).close('}');
+        }
+        w.close(']').key("river").open('[');
         for (int d = 0; d < v.discard_count; ++d)
-            river.push_back(Json{{"tile", tile_json(v.discards[d])}, {"claimed", v.claimed[d]}});
-        seat["river"] = std::move(river);
-        seat["flowers"] = tiles_json(v.flowers, v.flower_count);
-        seat["hand_score"] = v.score;
-        seat["match_score"] = (*facts.match_scores)[s];
-        seats.push_back(std::move(seat));
+            w.open('{').key("tile").tile(v.discards[d]).key("claimed").boolean(v.claimed[d]).close('}');
+        w.close(']').key("flowers").tiles(v.flowers, v.flower_count);
+        w.key("hand_score").number(v.score).key("match_score").number((*facts.match_scores)[s]).close('}');
     }
-    j["seats"] = std::move(seats);
-    Json acts = Json::array();
-    for (int i = 0; seated && i < legal_count; ++i) acts.push_back(action_json(legal[i]));
-    j["legal"] = std::move(acts);
-    j["deadline_ms"] = deadline_ms >= 0 && legal_count > 0 ? Json(deadline_ms) : Json();
-    Json evs = Json::array();
-    for (int i = 0; i < event_count; ++i) evs.push_back(event_json(events[i], obs.seat));
-    j["events"] = std::move(evs);
-    return j.dump();
+    w.close(']').key("legal").open('[');
+    for (int i = 0; seated && i < legal_count; ++i) {
+        const game::Action& a = legal[i];
+        w.open('{').key("kind").word(game::action_name(a.kind)).key("tile").tile(a.tile);
+        if (a.kind == ActionKind::Chow) w.key("shape").word(shape_name(a.shape));
+        w.close('}');
+    }
+    w.close(']').key("deadline_ms");
+    if (deadline_ms >= 0 && legal_count > 0)
+        w.number(deadline_ms);
+    else
+        w.null();
+    w.key("events").open('[');
+    for (int i = 0; i < event_count; ++i) write_event(w, events[i], obs.seat);
+    w.close(']').close('}');
+    return out;
 }
 
 std::string hand_end_message(const game::Table& table, const TableFacts& facts,

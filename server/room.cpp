@@ -61,7 +61,7 @@ game::TableOptions Room::options_for(int hand) const {
     return o;
 }
 
-Json Room::lobby_entry() const {
+std::string Room::lobby_entry() const {
     std::lock_guard<std::mutex> lock(m_lobbyMutex);
     return m_lobby;
 }
@@ -79,8 +79,10 @@ void Room::refresh_lobby() {
                {"state", m_over ? "finished" : m_hand < 0 ? "waiting" : "playing"},
                {"spectators", m_spectators.size()},
                {"seats", std::move(seats)}};
+    // Kept written out: a parsed entry would cost a table kilobytes of nodes.
+    std::string text = entry.dump();
     std::lock_guard<std::mutex> lock(m_lobbyMutex);
-    m_lobby = std::move(entry);
+    m_lobby = std::move(text);
 }
 
 TableFacts Room::facts() const {

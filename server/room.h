@@ -21,8 +21,8 @@ public:
     ~Room();
 
     const std::string& id() const { return m_id; }
-    // The lobby's entry, kept current for readers on other threads.
-    Json lobby_entry() const;
+    // The lobby's entry as JSON text, kept current for readers on other threads.
+    std::string lobby_entry() const;
 
     void join(const std::shared_ptr<Client>& c, int seat, const std::string& name);
     void rejoin(const std::shared_ptr<Client>& c, int seat, const std::string& hash);
@@ -93,7 +93,7 @@ private:
     boost::asio::steady_timer m_paceTimer;  // bots' pace and the pause between hands
 
     mutable std::mutex m_lobbyMutex;
-    Json m_lobby;
+    std::string m_lobby;
 };
 
 }  // namespace server

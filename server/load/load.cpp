@@ -496,12 +496,14 @@ int main(int argc, char** argv) {
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));  // every table under way
     const ProcStat before = proc_stat(a.server_pid);
+    const ProcStat self_before = proc_stat(getpid());
     const auto t0 = Clock::now();
     f.measuring = true;
     std::this_thread::sleep_for(std::chrono::duration<double>(a.seconds));
     f.measuring = false;
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     const ProcStat after = proc_stat(a.server_pid);
+    const ProcStat self_after = proc_stat(getpid());
     std::vector<double> lat;
     {
         std::lock_guard<std::mutex> lock(f.mutex);
@@ -510,7 +512,8 @@ int main(int argc, char** argv) {
     const double server_cpu = after.cpu - before.cpu;
     const double per_message_us = f.messages ? server_cpu / static_cast<double>(f.messages) * 1e6 : 0;
     const long long mean_bytes = f.messages ? f.bytes / f.messages : 0;
-    std::printf("tables %d, clients %d, %.1f s measured, %d client threads\n", a.tables, 4 * a.tables, wall, a.threads);
+    std::printf("tables %d, clients %d, %.1f s measured, %d client threads using %.2f cores\n", a.tables,
+                4 * a.tables, wall, a.threads, (self_after.cpu - self_before.cpu) / wall);
     std::printf("actions/s %.0f, messages/s %.0f (mean %lld bytes), refusals %lld\n",
                 static_cast<double>(f.actions) / wall, static_cast<double>(f.messages) / wall, mean_bytes,
                 f.refusals.load());
