@@ -110,7 +110,8 @@ def test_a_slow_reader_is_closed_and_the_tables_go_on(serve):
         c = await Conn.open(server.url)
         lobby = await c.request("lobby", "lobby")
         await c.close()
-        return next(t for t in lobby["tables"] if t["table"] == table)["spectators"]
+        # A table whose match has ended has left the lobby: none watch it.
+        return next((t["spectators"] for t in lobby["tables"] if t["table"] == table), 0)
 
     async def main():
         host = await Conn.open(server.url)
@@ -133,8 +134,11 @@ def test_a_slow_reader_is_closed_and_the_tables_go_on(serve):
     slow, watched, served = run(main())
     assert watched[-1] == 0, watched
     assert served
+    # Closed by the server, not left open at the match's end, and after far
+    # less than the match's tens of megabytes of messages.
     read = drain_until_closed(slow, 10)
-    assert read is not None and read < 16 * 1024 * 1024
+    assert read is not None, "the slow reader was never closed"
+    assert read < 8 * 1024 * 1024
 
 
 def test_idle_and_unfinished_handshakes_are_dropped(serve):

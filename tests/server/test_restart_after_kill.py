@@ -30,6 +30,7 @@ async def act_until_waited_on(players, actions):
     last = {}
     taken = 0
     frozen = asyncio.Event()
+    ended = set()
 
     async def seat(i, conn):
         nonlocal taken
@@ -43,6 +44,8 @@ async def act_until_waited_on(players, actions):
                 if quiet >= 4:
                     return
                 continue
+            if m["type"] == "hand_end":
+                ended.add(m["hand"])
             if m["type"] != "observation":
                 continue
             last[i] = m
@@ -53,7 +56,7 @@ async def act_until_waited_on(players, actions):
                 frozen.set()
 
     await asyncio.gather(*(seat(i, c) for i, c in enumerate(players)))
-    return last
+    return last, ended
 
 
 def test_killed_server_resumes_every_hand_from_its_database(serve, tmp_path):
@@ -69,12 +72,12 @@ def test_killed_server_resumes_every_hand_from_its_database(serve, tmp_path):
             joined = await c.request("join", "joined", table=table, seat=seat, name=f"p{seat}")
             players.append(c)
             tokens.append(joined["token"])
-        last = await act_until_waited_on(players, 12)
+        last, ended = await act_until_waited_on(players, 12)
         for c in (host, *players):
             await c.close()
-        return table, tokens, last
+        return table, tokens, last, ended
 
-    table, tokens, last = run(before())
+    table, tokens, last, ended_before = run(before())
     assert any(m["legal"] for m in last.values()), "a person is to decide when the server dies"
     server.kill()
     server.start()
@@ -117,15 +120,17 @@ def test_killed_server_resumes_every_hand_from_its_database(serve, tmp_path):
     for i in last:
         assert state(resumed[i]) == state(last[i])
     (hand_ends, match_end), _ = ends
-    assert [h["hand"] for h in hand_ends] == [0, 1]
-    assert match_end["match_scores"] == [sum(h["points"]["total"][s] for h in hand_ends) for s in range(4)]
-
-    # Both hands are in the database as logs that replay to the same result.
+    # The first hand may have ended before the kill; every hand ends once.
+    assert sorted(ended_before) + [h["hand"] for h in hand_ends] == [0, 1]
     db = sqlite3.connect(server.db)
     rows = db.execute("SELECT hand, seed, finished, log FROM hands WHERE table_id=? ORDER BY hand",
                       (table,)).fetchall()
+    totals = [sum(json.loads(r[3].splitlines()[-1])["scores"][s] for r in rows) for s in range(4)]
+    assert match_end["match_scores"] == totals
+
+    # Both hands are in the database as logs that replay to the same result.
     assert [(r[0], r[2]) for r in rows] == [(0, 1), (1, 1)]
-    for (hand, seed, _, log), end in zip(rows, hand_ends):
+    for (hand, seed, _, log), end in zip(rows[len(rows) - len(hand_ends):], hand_ends):
         assert seed & (2 ** 64 - 1) == int(end["seed"], 16)
         header = json.loads(log.splitlines()[0])
         assert header["seed"] == int(end["seed"], 16)

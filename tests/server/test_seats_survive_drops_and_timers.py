@@ -17,11 +17,18 @@ async def seated(url, **create):
     return table, c, joined["token"]
 
 
-async def lobby_seat(url, table):
+async def lobby_seat(url, table, until=None):
+    """Seat 0 as the lobby shows it; with `until`, once it holds (a close
+    reaches the table a moment after the client sees it done)."""
     c = await Conn.open(url)
-    lobby = await c.request("lobby", "lobby")
+    for _ in range(50):
+        lobby = await c.request("lobby", "lobby")
+        seat = next(t for t in lobby["tables"] if t["table"] == table)["seats"][0]
+        if until is None or until(seat):
+            break
+        await asyncio.sleep(0.05)
     await c.close()
-    return next(t for t in lobby["tables"] if t["table"] == table)["seats"][0]
+    return seat
 
 
 def test_turn_timer_discards_the_drawn_tile(serve):
@@ -50,7 +57,7 @@ def test_token_takes_the_seat_back_with_the_full_state(serve):
         table, c, token = await seated(server.url)
         before = await c.expect("observation")
         await c.close()
-        away = await lobby_seat(server.url, table)
+        away = await lobby_seat(server.url, table, until=lambda s: not s["connected"])
         back = await Conn.open(server.url)
         joined = await back.request("join", "joined", token=token)
         obs = await back.expect("observation")
