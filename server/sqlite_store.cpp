@@ -8,6 +8,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
+#include <vector>
 #include <system_error>
 #include <thread>
 
@@ -46,7 +48,7 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS hands(table_id TEXT, hand INT, seed INT, finished INT DEFAULT 0, log TEXT,"
     " PRIMARY KEY(table_id, hand));"
     "CREATE TABLE IF NOT EXISTS actions(table_id TEXT, hand INT, step INT, action INT,"
-    " PRIMARY KEY(table_id, hand, step));";
+    " PRIMARY KEY(table_id, hand, step)) WITHOUT ROWID;";
 
 // One prepared statement, reset after each use.
 class Statement {
@@ -171,9 +173,36 @@ public:
         return done(m_beginHand.text(1, id).integer(2, hand).integer(3, static_cast<std::int64_t>(seed)).run());
     }
 
+    // Group commit: the decisions of every table waiting at once go in one
+    // transaction. The first waiter writes the batch while the others wait
+    // for it; each returns only once its own decision is committed.
     bool add_action(const std::string& id, int hand, int step, const game::Action& a) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return done(m_addAction.text(1, id).integer(2, hand).integer(3, step).integer(4, pack_action(a)).run());
+        std::unique_lock<std::mutex> queue(m_queueMutex);
+        const std::uint64_t ticket = ++m_enqueued;
+        m_pending.push_back(Pending{id, hand, step, pack_action(a)});
+        while (m_committed < ticket) {
+            if (m_writing) {
+                m_batchDone.wait(queue);
+                continue;
+            }
+            m_writing = true;
+            std::vector<Pending> batch;
+            batch.swap(m_pending);
+            const std::uint64_t first = m_committed + 1, last = m_enqueued;
+            queue.unlock();
+            const bool ok = write_batch(batch);
+            queue.lock();
+            if (!ok) {
+                if (m_failed.size() >= 64) m_failed.erase(m_failed.begin());
+                m_failed.push_back({first, last});
+            }
+            m_committed = last;
+            m_writing = false;
+            m_batchDone.notify_all();
+        }
+        for (const auto& f : m_failed)
+            if (ticket >= f.first && ticket <= f.second) return false;
+        return true;
     }
 
     // The log, the scores and the actions' removal (the log holds them) in
@@ -218,6 +247,25 @@ public:
 
     sqlite3* db() const { return m_db; }
 
+    struct Pending {
+        std::string id;
+        int hand, step;
+        std::int64_t action;
+    };
+    bool write_batch(const std::vector<Pending>& batch) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!exec("BEGIN")) return false;
+        bool ok = true;
+        for (const Pending& p : batch)
+            ok = ok && m_addAction.text(1, p.id).integer(2, p.hand).integer(3, p.step).integer(4, p.action).run();
+        if (!ok) {
+            record_error();
+            exec("ROLLBACK");
+            return false;
+        }
+        return exec("COMMIT");
+    }
+
     // Checkpoints move to their own thread; without it the writer keeps them.
     void start_checkpoints(const std::string& path) {
         if (path == ":memory:" || path.empty()) return;
@@ -244,6 +292,13 @@ private:
     Statement m_createTable, m_setSeat, m_beginHand, m_addAction, m_finishHand, m_dropActions, m_scores,
         m_finishTable, m_handLog;
     std::unique_ptr<Checkpointer> m_checkpointer;  // stopped before the statements go
+
+    std::mutex m_queueMutex;
+    std::condition_variable m_batchDone;
+    std::vector<Pending> m_pending;
+    std::uint64_t m_enqueued = 0, m_committed = 0;
+    bool m_writing = false;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> m_failed;  // tickets of batches not written
 };
 
 bool SqliteStore::unfinished(std::vector<StoredTable>& out) {

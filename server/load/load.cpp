@@ -145,9 +145,9 @@ public:
     void start() {
         m_resolver.async_resolve(m_args.host, m_args.port,
                                  [self = shared_from_this()](beast::error_code ec, tcp::resolver::results_type r) {
-                                     if (ec) return self->fail();
-                                     beast::get_lowest_layer(self->m_ws).async_connect(
-                                         r, [self](beast::error_code e, tcp::endpoint) { self->on_connect(e); });
+                                     if (ec) return self->fail(ec);
+                                     self->m_endpoints = r;
+                                     self->connect();
                                  });
     }
 
@@ -159,13 +159,29 @@ public:
     }
 
 private:
-    void fail() { ++m_figures.failures; }
+    // A refused connection (a full accept queue) is tried again a few times.
+    void fail(beast::error_code ec) {
+        if (++m_tries < 5 && m_endpoints.size() > 0) {
+            beast::get_lowest_layer(m_ws).close();
+            m_retry.expires_after(std::chrono::milliseconds(200 * m_tries));
+            m_retry.async_wait([self = shared_from_this()](beast::error_code e) {
+                if (!e) self->connect();
+            });
+            return;
+        }
+        if (++m_figures.failures <= 3) std::cerr << "tilpet_load: a connection failed: " << ec.message() << "\n";
+    }
+
+    void connect() {
+        beast::get_lowest_layer(m_ws).async_connect(
+            m_endpoints, [self = shared_from_this()](beast::error_code e, tcp::endpoint) { self->on_connect(e); });
+    }
 
     void on_connect(beast::error_code ec) {
-        if (ec) return fail();
+        if (ec) return fail(ec);
         beast::get_lowest_layer(m_ws).socket().set_option(tcp::no_delay(true));
         m_ws.async_handshake(m_args.host, m_args.path, [self = shared_from_this()](beast::error_code e) {
-            if (e) return self->fail();
+            if (e) return self->fail(e);
             self->on_open();
         });
     }
@@ -191,6 +207,9 @@ private:
 
     websocket::stream<beast::tcp_stream> m_ws;
     tcp::resolver m_resolver;
+    tcp::resolver::results_type m_endpoints;
+    net::steady_timer m_retry{m_ws.get_executor()};
+    int m_tries = 0;
     const Args& m_args;
     Figures& m_figures;
     std::shared_ptr<Table> m_table;
@@ -492,6 +511,9 @@ int main(int argc, char** argv) {
     if (f.seated < a.tables) {
         std::cerr << "tilpet_load: " << f.seated << " of " << a.tables << " tables seated, " << f.failures
                   << " connections failed\n";
+        guard.reset();
+        io.stop();
+        for (auto& t : pool) t.join();
         return 1;
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));  // every table under way
