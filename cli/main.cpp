@@ -292,7 +292,7 @@ int main(int argc, char** argv) {
                          "Read a log cut short (a run that stopped) as far as its whole lines go");
     replay_cmd->add_flag("--json", replay.json, "Print one JSON object per hand");
 
-    cli::PlayOptions play;
+    tilpet::window::PlayOptions play;
     std::vector<std::string> play_bots;
     CLI::App* play_cmd = app.add_subcommand(
         "play", "Play hands in a window against three bots: click a tile to discard it; buttons or the keys c p k "
@@ -369,7 +369,7 @@ int main(int argc, char** argv) {
                           << ", not a regular file\n";
                 return kExitRuntime;
             }
-            return cli::run_play(play);
+            return tilpet::window::run_play(play);
         }
         if (table.out.empty() && !table.window) table.out = "table.png";
         if (table.pack.empty()) {

@@ -22,6 +22,8 @@
 namespace cli {
 namespace {
 
+using namespace tilpet::window;
+
 using notation::format_tile;
 using notation::format_tiles;
 

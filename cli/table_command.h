@@ -14,6 +14,12 @@
 
 namespace cli {
 
+// The window front end's picture of a table and its display opening.
+using tilpet::window::open_window;
+using tilpet::window::platform_reason;
+using tilpet::window::SeatPicture;
+using tilpet::window::TablePicture;
+
 struct TableOptions {
     std::string out;                      // PNG to write; empty: none
     std::string pack;                     // resource pack, directory or .zip

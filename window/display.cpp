@@ -9,7 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace cli {
+namespace tilpet {
+namespace window {
 namespace {
 
 // SDL falls back to a driver that shows nothing when no display can be
@@ -42,4 +43,5 @@ bool open_window(ZGraph& graph, const char* title, std::string& error) {
     return true;
 }
 
-}  // namespace cli
+}  // namespace window
+}  // namespace tilpet

@@ -7,7 +7,8 @@
 
 class ZGraph;
 
-namespace cli {
+namespace tilpet {
+namespace window {
 
 // Opens the device's window, refusing one that would show nothing: SDL's
 // dummy and offscreen drivers, where no display could be opened and
@@ -20,6 +21,7 @@ bool open_window(ZGraph& graph, const char* title, std::string& error);
 // directory". The whole error when it does not name the subject.
 std::string platform_reason(const std::string& subject);
 
-}  // namespace cli
+}  // namespace window
+}  // namespace tilpet
 
 #endif  // TILPET_WINDOW_DISPLAY_H

@@ -7,7 +7,8 @@
 
 #include <algorithm>
 
-namespace cli {
+namespace tilpet {
+namespace window {
 namespace {
 
 namespace tg = tilpet::game;
@@ -103,4 +104,5 @@ Help make_help(const tg::Observation& obs, const Tilpet* hovered) {
     return help;
 }
 
-}  // namespace cli
+}  // namespace window
+}  // namespace tilpet

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace tilpet {
+namespace window {
 
 // One line of help: its words, and the tiles it names as pictures.
 struct HelpLine {
@@ -44,6 +45,7 @@ struct Help {
 // hand (the drawn tile included), or null.
 Help make_help(const tilpet::game::Observation& obs, const Tilpet* hovered);
 
-}  // namespace cli
+}  // namespace window
+}  // namespace tilpet
 
 #endif  // TILPET_WINDOW_HELP_H

@@ -26,7 +26,8 @@
 #include <cstring>
 #include <iostream>
 
-namespace cli {
+namespace tilpet {
+namespace window {
 namespace {
 
 namespace tg = tilpet::game;
@@ -627,4 +628,5 @@ int run_play(const PlayOptions& opt) {
     return session.run();
 }
 
-}  // namespace cli
+}  // namespace window
+}  // namespace tilpet

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace tilpet {
+namespace window {
 
 struct PlayOptions {
     std::string pack;                   // resource pack, directory or .zip
@@ -30,6 +31,7 @@ struct PlayOptions {
 // opened, the session fails or a write (log, picture, output) failed.
 int run_play(const PlayOptions& opt);
 
-}  // namespace cli
+}  // namespace window
+}  // namespace tilpet
 
 #endif  // TILPET_WINDOW_PLAY_H

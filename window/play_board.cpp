@@ -11,7 +11,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace cli {
+namespace tilpet {
+namespace window {
 namespace {
 
 namespace tg = tilpet::game;
@@ -447,4 +448,5 @@ void Board::draw_panel(const HandView& view, const Match& match) {
     text(m_text, footer, cx, panel.bottom() - text_h - 10, kDimInk, Align::Centre);
 }
 
-}  // namespace cli
+}  // namespace window
+}  // namespace tilpet

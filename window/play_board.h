@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace tilpet {
+namespace window {
 
 // What the window keeps across the hands of a match.
 struct Match {
@@ -113,6 +114,7 @@ private:
     std::vector<Box> m_textBoxes;
 };
 
-}  // namespace cli
+}  // namespace window
+}  // namespace tilpet
 
 #endif  // TILPET_WINDOW_PLAY_BOARD_H

@@ -12,7 +12,8 @@
 
 #include <algorithm>
 
-namespace cli {
+namespace tilpet {
+namespace window {
 namespace {
 
 // Simplified Chinese in Noto Sans CJK's collections, as the tile art reads it.
@@ -329,4 +330,5 @@ bool Presenter::save_png(ZGraph& graph, const std::string& path, std::string& er
     return false;
 }
 
-}  // namespace cli
+}  // namespace window
+}  // namespace tilpet

@@ -17,7 +17,8 @@ class ZGraph;
 class CUnPackFile;
 class OutTilpets;
 
-namespace cli {
+namespace tilpet {
+namespace window {
 
 // A rectangle of the back screen.
 struct Box {
@@ -148,6 +149,7 @@ private:
     bool m_video = false;             // this presenter started SDL's video
 };
 
-}  // namespace cli
+}  // namespace window
+}  // namespace tilpet
 
 #endif  // TILPET_WINDOW_PLAY_UI_H

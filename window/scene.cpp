@@ -11,7 +11,8 @@
 #include <cstring>
 #include <vector>
 
-namespace cli {
+namespace tilpet {
+namespace window {
 namespace {
 
 namespace lay = tilpet::layout;
@@ -218,4 +219,5 @@ int Scene::local_tile_at(long x, long y) {
     return -1;
 }
 
-}  // namespace cli
+}  // namespace window
+}  // namespace tilpet

@@ -13,7 +13,8 @@
 
 #include <string>
 
-namespace cli {
+namespace tilpet {
+namespace window {
 
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
@@ -91,6 +92,7 @@ private:
 // What the layout needs of a picture: each seat's counts.
 tilpet::layout::TableState layout_state(const TablePicture& picture);
 
-}  // namespace cli
+}  // namespace window
+}  // namespace tilpet
 
 #endif  // TILPET_WINDOW_SCENE_H

@@ -8,7 +8,8 @@
 
 #include <algorithm>
 
-namespace cli {
+namespace tilpet {
+namespace window {
 namespace {
 
 using namespace tilpet::game;
@@ -136,4 +137,5 @@ std::vector<Tilpet> shown_hand(const SeatPicture& s) {
     return v;
 }
 
-}  // namespace cli
+}  // namespace window
+}  // namespace tilpet

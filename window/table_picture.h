@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace tilpet {
+namespace window {
 
 constexpr int kSeats = tilpet::game::kSeats;
 
@@ -66,6 +67,7 @@ std::vector<Tilpet> shown_hand(const SeatPicture& s);
 // drawn tile, if any, joins the concealed tiles, which stay sorted).
 _UserTilpetData record_after_discard(const SeatPicture& s, std::size_t k);
 
-}  // namespace cli
+}  // namespace window
+}  // namespace tilpet
 
 #endif  // TILPET_WINDOW_TABLE_PICTURE_H

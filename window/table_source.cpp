@@ -1,7 +1,8 @@
 // The play window's local table.
 #include "table_source.h"
 
-namespace cli {
+namespace tilpet {
+namespace window {
 
 namespace tg = tilpet::game;
 
@@ -88,4 +89,5 @@ bool LocalTable::others_act(tg::Action& taken, std::string& error) {
 
 void LocalTable::write_log(long long game, std::string& out) const { tg::write_log(m_table, game, out); }
 
-}  // namespace cli
+}  // namespace window
+}  // namespace tilpet

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace tilpet {
+namespace window {
 
 // The window's seat.
 constexpr int kLocalSeat = 0;
@@ -81,6 +82,7 @@ private:
     HandView m_view;
 };
 
-}  // namespace cli
+}  // namespace window
+}  // namespace tilpet
 
 #endif  // TILPET_WINDOW_TABLE_SOURCE_H

@@ -4,7 +4,8 @@
 #include <tilpet/game.h>
 #include <tilpet/kinds.h>
 
-namespace cli {
+namespace tilpet {
+namespace window {
 namespace {
 
 constexpr const char* kSuits[3] = {"characters", "dots", "bamboo"};
@@ -46,4 +47,5 @@ const char* win_bit_title(int bit) {
 }
 const char* bonus_title(int kind) { return kind >= 0 && kind < tilpet::game::kBonusKinds ? kBonusTitles[kind] : "unknown"; }
 
-}  // namespace cli
+}  // namespace window
+}  // namespace tilpet

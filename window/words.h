@@ -7,7 +7,8 @@
 
 #include <string>
 
-namespace cli {
+namespace tilpet {
+namespace window {
 
 // "5 bamboo (5s)", "East wind (1z)", "Red dragon (7z)", "flower 3 (3f)":
 // the name a new player reads, then the notation.
@@ -25,6 +26,7 @@ const char* wind_name(int wind);
 const char* win_bit_title(int bit);
 const char* bonus_title(int kind);
 
-}  // namespace cli
+}  // namespace window
+}  // namespace tilpet
 
 #endif  // TILPET_WINDOW_WORDS_H

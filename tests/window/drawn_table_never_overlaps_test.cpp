@@ -27,7 +27,7 @@ std::string text(const lay::Rect& a) {
            std::to_string(a.h) + ")";
 }
 
-lay::Rect rect(const cli::Box& b) { return {b.x, b.y, b.w, b.h}; }
+lay::Rect rect(const tilpet::window::Box& b) { return {b.x, b.y, b.w, b.h}; }
 
 std::vector<lay::Rect> seat_areas(const lay::TableLayout& t, int seat) {
     const lay::SeatPlaces& s = t.seats[seat];
@@ -70,15 +70,15 @@ protected:
     }
 
     // Checks the frame drawn for `view` at width x height.
-    void check(const cli::HandView& view, long width, long height, bool pixels) {
+    void check(const tilpet::window::HandView& view, long width, long height, bool pixels) {
         board.update(view, width, height);
-        std::vector<cli::Button> none;
-        cli::Match match;
-        const cli::Help help = cli::make_help(view.obs, nullptr);
+        std::vector<tilpet::window::Button> none;
+        tilpet::window::Match match;
+        const tilpet::window::Help help = tilpet::window::make_help(view.obs, nullptr);
         board.draw(view, match, none, view.finished ? nullptr : &help);
         const lay::TableLayout& t = board.layout();
         std::vector<lay::Rect> boxes;
-        for (const cli::Box& b : board.text_boxes()) boxes.push_back(rect(b));
+        for (const tilpet::window::Box& b : board.text_boxes()) boxes.push_back(rect(b));
         for (int a = 0; a < lay::kSeats; ++a)
             for (const lay::Rect& r : seat_areas(t, a)) {
                 for (int b = 0; b < a; ++b)
@@ -113,7 +113,7 @@ protected:
 
     ZGraph graph;
     CUnPackFile pack;
-    cli::Board board;
+    tilpet::window::Board board;
 };
 
 TEST_F(drawn_table, hands_to_the_exhausted_wall_at_several_sizes) {
@@ -125,7 +125,7 @@ TEST_F(drawn_table, hands_to_the_exhausted_wall_at_several_sizes) {
     for (std::uint64_t seed : seeds) {
         for (const Size& size : sizes) {
             SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(size.w) + " x " + std::to_string(size.h));
-            cli::LocalTable table;
+            tilpet::window::LocalTable table;
             std::string error;
             ASSERT_TRUE(table.set_bots({"random", "random", "random"}, error)) << error;
             ASSERT_TRUE(table.deal(seed, 0, 0, error)) << error;

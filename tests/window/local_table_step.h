@@ -13,7 +13,7 @@
 
 namespace windowtest {
 
-inline ::testing::AssertionResult step(cli::LocalTable& table, tilpet::game::Bot& me) {
+inline ::testing::AssertionResult step(tilpet::window::LocalTable& table, tilpet::game::Bot& me) {
     namespace tg = tilpet::game;
     if (table.local_decides()) {
         tg::Action legal[tg::kMaxActions];

@@ -27,20 +27,20 @@ TEST_P(score_items, add_up_to_the_scores_and_are_paid_as_the_rules_say) {
     int wins = 0, self_drawn = 0, bonuses = 0;
     for (std::uint64_t seed = 1; seed <= 60; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        cli::LocalTable table;
+        tilpet::window::LocalTable table;
         std::string error;
         ASSERT_TRUE(table.set_bots({"efficiency", "efficiency", "efficiency"}, error)) << error;
         table.set_rules(GetParam().rules);
         ASSERT_TRUE(table.deal(seed, static_cast<int>(seed % 4), 0, error)) << error;
         std::unique_ptr<tg::Bot> me = tg::make_efficiency_bot();
         while (!table.view().finished) ASSERT_TRUE(windowtest::step(table, *me));
-        const cli::HandView& v = table.view();
+        const tilpet::window::HandView& v = table.view();
         const tg::Result& r = v.result;
-        const std::vector<cli::ScoreItem> items = cli::score_items(v);
+        const std::vector<tilpet::window::ScoreItem> items = tilpet::window::score_items(v);
         int sum[tg::kSeats] = {};
         int bonus_items = 0;
         unsigned kinds = 0;
-        for (const cli::ScoreItem& item : items) {
+        for (const tilpet::window::ScoreItem& item : items) {
             for (int s = 0; s < tg::kSeats; ++s) sum[s] += item.change[s];
             EXPECT_GT(item.points, 0) << item.name;
             const bool each_pays = item.kind == "bonus" || item.kind == "base" || r.self_drawn;
@@ -49,7 +49,7 @@ TEST_P(score_items, add_up_to_the_scores_and_are_paid_as_the_rules_say) {
             if (item.kind == "bonus") ++bonus_items;
             if (item.kind == "win")
                 for (int k = 0; k < tg::kWinKinds; ++k)
-                    if (item.name == cli::win_bit_title(k)) kinds |= 1u << k;
+                    if (item.name == tilpet::window::win_bit_title(k)) kinds |= 1u << k;
         }
         for (int s = 0; s < tg::kSeats; ++s) EXPECT_EQ(sum[s], r.scores[s]) << "seat " << s;
         int bonus_events = 0;

@@ -28,8 +28,8 @@ constexpr int kChannelTolerance = 16;
 constexpr long kMaxDiffering = 64;
 
 // One seat's concealed tiles, melds and discards, as a client holds them.
-cli::SeatPicture seat(const char* concealed, const char* discards) {
-    cli::SeatPicture s;
+tilpet::window::SeatPicture seat(const char* concealed, const char* discards) {
+    tilpet::window::SeatPicture s;
     s.rec = th::record(concealed);
     s.discards = th::tiles(discards);
     return s;
@@ -38,8 +38,8 @@ cli::SeatPicture seat(const char* concealed, const char* discards) {
 // A four-seat table late in a hand: melds of every kind, a face-down kong,
 // rivers into their second and third rows, the wall partly drawn from both
 // ends, the local player's drawn tile apart.
-cli::TablePicture picture() {
-    cli::TablePicture p;
+tilpet::window::TablePicture picture() {
+    tilpet::window::TablePicture p;
     p.seats[0] = seat("23467m345p1234s", "9m1z3s7p2z5m8s4p6m");
     p.seats[1] = seat("1135789p1234z", "4z9s1m6p7p3z2s8p5z3s4s1p7z");
     p.seats[2] = seat("2355789s3345z", "1s5z8m3p6z4s9p7m");
@@ -94,7 +94,7 @@ TEST(table_picture, a_four_seat_table_matches_the_checked_in_picture) {
     ASSERT_TRUE(pack.Open(TILPET_PACK_DIR)) << ZGetError();
     ZSprite* screen = graph.GetBackScreen();
     {
-        cli::Scene scene;
+        tilpet::window::Scene scene;
         std::string error;
         ASSERT_TRUE(scene.init(&graph, &pack, error)) << error;
         scene.update(picture(), kWidth, kHeight);
