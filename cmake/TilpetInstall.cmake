@@ -18,7 +18,7 @@ set(TILPET_PUBLIC_HEADERS
   include/tilpet/notation.h
   include/tilpet/game.h
   include/tilpet/bots.h
-  include/tilpet/features.h
+  include/tilpet/observation_features.h
   include/tilpet/layout.h)
 set(TILPET_PACKAGES tilpet_rules tilpet_answers tilpet_game)
 if(TILPET_BUILD_DRAWING)

@@ -1,5 +1,5 @@
-// The learners' encoding of an observation (layouts in <tilpet/features.h>).
-#include <tilpet/features.h>
+// The learners' encoding of an observation (layouts in <tilpet/observation_features.h>).
+#include <tilpet/observation_features.h>
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 
 #include <tilpet/answers.h>
 #include <tilpet/bots.h>
-#include <tilpet/features.h>
+#include <tilpet/observation_features.h>
 
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
@@ -122,7 +122,7 @@ std::array<int, g::kFaces> own_copies(const g::Observation& o) {
 }
 
 // The fixed-shape form: the game layer's feature encoding (its layouts are
-// documented in <tilpet/features.h> and on Observation.array).
+// documented in <tilpet/observation_features.h> and on Observation.array).
 constexpr int kRows = g::feature_rows(1);
 constexpr int kCols = g::kFeatureColumns;
 constexpr int kLayouts = g::kFeatureLayouts;

@@ -1,8 +1,8 @@
-// The feature encoding of an observation: each cell where <tilpet/features.h>
+// The feature encoding of an observation: each cell where <tilpet/observation_features.h>
 // puts it, for a hand-made observation, and the encoding of real tables.
 #include "hands.h"
 
-#include <tilpet/features.h>
+#include <tilpet/observation_features.h>
 
 #include <gtest/gtest.h>
 
