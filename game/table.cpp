@@ -332,8 +332,8 @@ bool Table::official_fans(Seat s, Tilpet tile, bool self_drawn, Result* out) {
         out->hand_points = f.total;
         out->fan_count = 0;
         for (const FanCount& fc : f)
-            if (out->fan_count < 24)
-                out->fans[out->fan_count++] = Result::ScoredFan{static_cast<std::uint8_t>(fc.fan), fc.count};
+            if (out->fan_count < kMaxScoredFans)
+                out->fans[out->fan_count++] = ScoredFan{static_cast<std::uint8_t>(fc.fan), fc.count};
     }
     return true;
 }
@@ -697,6 +697,8 @@ void Table::observation(Seat seat, Observation& out) const {
     out.turns = m_turns;
     out.steps = valid ? m_seatSteps[seat] : 0;
     out.prevalent_wind = m_options.prevalent_wind;
+    out.fan_count = m_phase == Phase::Finished ? m_result.fan_count : 0;
+    for (int i = 0; i < kMaxScoredFans; ++i) out.fans[i] = i < out.fan_count ? m_result.fans[i] : ScoredFan{};
 }
 
 Observation Table::observation(Seat seat) const {

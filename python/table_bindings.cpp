@@ -595,6 +595,14 @@ void bind_game(py::module_& m) {
              "              its k-th discard, 0 past the last\n"
              "  rows 17-20  who took each of them (row 17 + r): column k holds the relative seat + 1 of the\n"
              "              seat that claimed or won the k-th discard, 0 when it still lies")
+        .def_property_readonly("fans", [](const g::Observation& o) {
+                std::vector<std::tuple<std::string, int, int>> out;
+                for (int i = 0; i < o.fan_count && i < g::kMaxScoredFans; ++i)
+                    out.emplace_back(g::official_fan_name(o.fans[i].fan), g::official_fan_value(o.fans[i].fan),
+                                     o.fans[i].count);
+                return out;
+            },
+            "A hand won under the Official rules, once finished: the win's fans as (name, value, count).")
         .def(py::pickle(&observation_state, &observation_from_state));
 
     py::class_<PyResult>(m, "Result", "How a hand ended and what every seat scores.")

@@ -192,6 +192,14 @@ struct SeatView {
     int score = 0;            // points so far: opening bonuses, then the hand
 };
 
+// One fan of an Official win (official_fan_name of `fan`) and how many
+// times it counts.
+struct ScoredFan {
+    std::uint8_t fan = 0;
+    std::uint8_t count = 0;
+};
+constexpr int kMaxScoredFans = 24;
+
 // Everything one seat may see, and nothing more: its own concealed tiles,
 // every seat's melds, discards and flowers, the others' tile counts and the
 // wall's count. Fixed size; filled without allocating.
@@ -216,6 +224,10 @@ struct Observation {
     int turns = 0;             // discards made
     int steps = 0;             // decisions this seat has taken (others' passes are hidden)
     std::uint8_t prevalent_wind = 0;  // Official rules: East, South, West, North (0-3)
+    // A hand won under the Official rules, once finished: the win's fans,
+    // which the table shows every seat at the end. 0 otherwise.
+    int fan_count = 0;
+    ScoredFan fans[kMaxScoredFans] = {};
 };
 
 // Counts per face of the tiles this seat cannot see: 4 less every copy in
@@ -245,14 +257,10 @@ struct Result {
     int hand_points = 0;        // the win's points from the scoring table; Official: its fans, flowers too
     int scores[kSeats] = {};    // opening bonuses plus the hand, zero-sum
     int bonuses[kSeats] = {};   // opening bonuses held per seat
-    // Official rules: every fan of the win (official_fan_name of `fan`) and
-    // how many times it counts, from the largest value down.
-    struct ScoredFan {
-        std::uint8_t fan = 0;
-        std::uint8_t count = 0;
-    };
+    // Official rules: every fan of the win and how many times it counts,
+    // from the largest value down.
     int fan_count = 0;
-    ScoredFan fans[24] = {};
+    ScoredFan fans[kMaxScoredFans] = {};
 };
 
 // The Official rules' fans by number (tilpet::Fan of <tilpet/fans.h>):

@@ -208,6 +208,8 @@ class Observation:
     """What one seat may see: its own tiles, every meld and discard, counts of the rest."""
     seat: int
     @property
+    def fans(self) -> list[tuple[str, int, int]]: ...  # an Official win, once finished: (name, value, count)
+    @property
     def phase(self) -> str: ...  # "turn", "claim", "finished"
     @property
     def to_act(self) -> Optional[int]: ...

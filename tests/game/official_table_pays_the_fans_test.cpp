@@ -77,6 +77,7 @@ TEST(official_table, offers_a_win_only_at_eight_fans_and_pays_the_competition_wa
         ASSERT_EQ(t.phase(), Phase::Turn) << "nobody claims seat " << s << "'s discard";
     }
     ASSERT_EQ(t.to_act(), 0);
+    EXPECT_EQ(t.observation(2).fan_count, 0) << "no fans before the hand is won";
     ASSERT_EQ(t.step(act(0, ActionKind::Discard, "1p")), StepError::Ok);
     ASSERT_EQ(t.to_act(), 2);
     ASSERT_TRUE(lists(t, ActionKind::ClaimWin));
@@ -92,6 +93,11 @@ TEST(official_table, offers_a_win_only_at_eight_fans_and_pays_the_competition_wa
     const std::map<std::string, int> expected{
         {"Pure Straight", 1}, {"Concealed Hand", 1}, {"All Chows", 1}, {"Mixed Double Chow", 1}};
     EXPECT_EQ(fans, expected);
+    for (Seat s = 0; s < kSeats; ++s) {  // every seat sees the fans once the hand is over
+        const Observation o = t.observation(s);
+        ASSERT_EQ(o.fan_count, r.fan_count);
+        for (int i = 0; i < o.fan_count; ++i) EXPECT_EQ(o.fans[i].fan, r.fans[i].fan);
+    }
     EXPECT_EQ(r.scores[0], -29);
     EXPECT_EQ(r.scores[1], -8);
     EXPECT_EQ(r.scores[2], 45);

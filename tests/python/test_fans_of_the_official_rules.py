@@ -61,4 +61,6 @@ def test_official_hands_carry_their_fans_in_the_result():
         flowers = sum(count for name, _value, count in result.fans if name == "Flower Tiles")
         assert result.hand_points - flowers >= 8
         assert '"fans":[{"fan":"' in log
+        for seat in range(4):  # every seat sees the win's fans at the end
+            assert table.observation(seat).fans == result.fans
     assert wins > 0
