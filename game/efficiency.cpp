@@ -157,9 +157,10 @@ EfficiencyChooser::Discard EfficiencyChooser::best_discard(const Observation& ob
     for (int i = 0; i < n; ++i) tied += options[i].off_suit == any_off_suit && options[i].distance == lowest;
     // The tiles seen matter only to a count of useful draws. Past a few
     // tied discards, one question answers all their draws (it shares the
-    // rows' reads among the discards) for less than a question each.
+    // rows' reads among the discards) for less than a question each: it
+    // costs about six useful_tiles without melds, five with them.
     if (tied > 1) visible_tiles(obs, m_visible);
-    const bool all_at_once = tied >= (hand.melds() == 0 ? 4 : 8);
+    const bool all_at_once = tied >= (hand.melds() == 0 ? 6 : 5);
     std::int16_t unseen_after[kFaces];  // by face discarded, when all at once
     if (all_at_once) {
         const DiscardChoices choices = discard_choices(hand, m_rules, m_visible);
