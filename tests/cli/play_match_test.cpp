@@ -264,14 +264,20 @@ std::vector<std::string> rule_waits(_UserTilpetData rec) {
     return out;
 }
 
-// The record of seat 0's fourteen tiles less one copy of `t`.
+// The record of seat 0's fourteen tiles less one copy of `t`: a record
+// holds thirteen concealed tiles, so the drawn tile takes the place of the
+// one let go (or is the one let go).
 _UserTilpetData without(const tg::Observation& obs, Tilpet t) {
     _UserTilpetData rec = obs.record;
-    if (obs.has_drawn) rec.HandCard[rec.HandCardNums++] = obs.drawn;
+    if (obs.has_drawn && obs.drawn == t) return rec;
     for (int i = 0; i < rec.HandCardNums; ++i)
         if (rec.HandCard[i] == t) {
-            for (int k = i; k + 1 < rec.HandCardNums; ++k) rec.HandCard[k] = rec.HandCard[k + 1];
-            --rec.HandCardNums;
+            if (obs.has_drawn) {
+                rec.HandCard[i] = obs.drawn;
+            } else {
+                for (int k = i; k + 1 < rec.HandCardNums; ++k) rec.HandCard[k] = rec.HandCard[k + 1];
+                --rec.HandCardNums;
+            }
             break;
         }
     CMJRule().SortingTilpets(&rec);
