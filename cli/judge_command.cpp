@@ -371,10 +371,10 @@ Json tile_or_null(Tilpet t) { return notation::is_face(t) ? Json(format_tile(t))
 bool parse_seen(const std::string& text, const tilpet::Hand& held, tilpet::FaceCounts& out, std::string& error) {
     out = tilpet::FaceCounts{};
     if (text.empty()) return true;
-    const std::string quoted = "--seen \"" + text + "\"";
     const notation::Tiles t = notation::parse_tiles(text);
     if (!t.ok()) {
-        error = quoted + ", position " + std::to_string(t.offset + 1) + ": " + t.reason;
+        error = "--seen " + notation::quote(text, t.offset) + ", position " + std::to_string(t.offset + 1) + ": " +
+                t.reason;
         return false;
     }
     for (Tilpet tile : t.tiles) {
@@ -382,8 +382,11 @@ bool parse_seen(const std::string& text, const tilpet::Hand& held, tilpet::FaceC
         if (f < 0) continue;  // flowers are no face
         const auto i = static_cast<std::size_t>(f);
         if (out[i] + held.copies(f) >= 4) {
-            error = quoted + ": more copies of " + format_tile(tile) + " seen than exist (" +
-                    std::to_string(out[i] + 1) + " seen, " + std::to_string(held.copies(f)) +
+            // Every copy given counts, not only those read before the fault.
+            const auto given = std::count_if(t.tiles.begin(), t.tiles.end(),
+                                             [&](Tilpet other) { return tilpet::face_of(other) == f; });
+            error = "--seen " + notation::quote(text) + ": more copies of " + format_tile(tile) +
+                    " seen than exist (" + std::to_string(given) + " seen, " + std::to_string(held.copies(f)) +
                     " in the hand and melds, 4 in all)";
             return false;
         }

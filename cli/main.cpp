@@ -168,6 +168,32 @@ bool unknown_command(const CLI::App& app, int argc, char** argv) {
     return true;
 }
 
+// Arguments no option takes, in the order given, each cut as hands are,
+// the first few of them.
+std::string extras_message(const std::vector<std::string>& extras) {
+    constexpr std::size_t kShown = 4;
+    if (extras.empty()) return "unexpected arguments";
+    const bool option = extras.size() == 1 && extras[0].size() > 1 && extras[0][0] == '-';
+    std::string out = extras.size() > 1 ? "unexpected arguments " : option ? "unknown option " : "unexpected argument ";
+    for (std::size_t i = 0; i < extras.size() && i < kShown; ++i) out += (i ? ", " : "") + cut_quote(extras[i]);
+    if (extras.size() > kShown) out += " and " + std::to_string(extras.size() - kShown) + " more";
+    return out;
+}
+
+// One of `names`; any other value is quoted cut, as hands are.
+CLI::Validator member_of(const std::vector<std::string>& names) {
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            for (const std::string& n : names)
+                if (text == n) return "";
+            return "expected " + list + ", got " + cut_quote(text);
+        },
+        list, "member of");
+}
+
 // CLI11's message in the command's words where its own are unclear: no
 // command given, and an option given more often than it may be.
 std::string usage_message(const CLI::App& app, const CLI::Error& e) {
@@ -175,6 +201,7 @@ std::string usage_message(const CLI::App& app, const CLI::Error& e) {
     if (what == "A subcommand is required") return "no command given; the commands are " + command_names(app);
     const std::string at_most = ": At Most ";
     const std::size_t at = what.find(at_most);
+    if (what.rfind("The following argument", 0) == 0) return extras_message(app.remaining(true));
     if (e.get_name() == "ArgumentMismatch" && at != std::string::npos) {
         const std::string option = what.substr(0, at);
         const int most = std::atoi(what.c_str() + at + at_most.size());
@@ -218,12 +245,12 @@ int main(int argc, char** argv) {
     judge_cmd->add_option("--rules", judge.rules,
                           "Rule set judging wins: standard (default), dorvan, or official (the Chinese Official "
                           "fans of the win, or of each wait)")
-        ->check(CLI::IsMember({"standard", "dorvan", "official"}));
+        ->check(member_of({"standard", "dorvan", "official"}));
     judge_cmd->add_option("--seat-wind", judge.seat_wind, "Official rules: the seat wind, E S W or N (default E)")
-        ->check(CLI::IsMember({"E", "S", "W", "N"}));
+        ->check(member_of({"E", "S", "W", "N"}));
     judge_cmd->add_option("--prevalent-wind", judge.prevalent_wind,
                           "Official rules: the prevalent wind, E S W or N (default E)")
-        ->check(CLI::IsMember({"E", "S", "W", "N"}));
+        ->check(member_of({"E", "S", "W", "N"}));
     judge_cmd->add_option("--seen", judge.seen, "Tiles seen elsewhere (discards, other melds), for unseen counts");
     judge_cmd->add_flag("--record", judge.record, "Also print the rule object's record-level answers");
     judge_cmd->add_flag("--json", judge.json, "Print one JSON object (schema in docs/cli.md)");
@@ -303,10 +330,10 @@ int main(int argc, char** argv) {
                                                "efficiency,random,efficiency (one name: all three)")
         ->delimiter(',')
         ->expected(1, 3)
-        ->check(CLI::IsMember(tilpet::game::bot_names()));
+        ->check(member_of(tilpet::game::bot_names()));
     play_cmd->add_option("--rules", play.rules, "Rule set: standard (default), dorvan or official (Chinese "
                                                  "Official, 8 fans to win; the round's wind is a fan)")
-        ->check(CLI::IsMember({"standard", "dorvan", "official"}))
+        ->check(member_of({"standard", "dorvan", "official"}))
         ->capture_default_str();
     play_cmd->add_option("--speed", play.speed, "Seconds each bot action stays before the next, 0 to 10 (0: no pause)")
         ->check(seconds(10))

@@ -81,7 +81,9 @@ int play_hand(Table& table, std::uint64_t seed, const TableOptions& options, Bot
     std::uint64_t bot_seed = seed ^ 0x5EA7B07ull;
     for (Seat s = 0; s < kSeats; ++s) bots[s]->reset(splitmix64(bot_seed));
     Observation obs;
-    while (!table.finished()) bot_step(table, *bots[table.to_act()], obs, faults);
+    // Every hand ends within kMaxSteps decisions; more means the table was
+    // changed under the loop (a bot that reset it), which must not spin.
+    for (int n = 0; !table.finished() && n < kMaxSteps; ++n) bot_step(table, *bots[table.to_act()], obs, faults);
     return table.step_count();
 }
 

@@ -468,6 +468,9 @@ void bind_selfplay(py::module_& m) {
                 steps = g::play_hand(t.table, s, t.options, raw, &faults);
             }
             seats.raise_if_failed();
+            if (!t.table.finished())
+                throw std::runtime_error("the hand did not end: a bot changed the table it was playing on "
+                                      "(reset, step or replay); a bot only returns its choice");
             return py::make_tuple(steps, faults);
         },
         py::arg("table"), py::arg("seed"), py::arg("bots"),

@@ -37,7 +37,7 @@ g::RuleSet rule_set_argument(const std::string& name) {
     if (name == "standard") return g::RuleSet::Standard;
     if (name == "dorvan") return g::RuleSet::Dorvan;
     if (name == "official") return g::RuleSet::Official;
-    throw py::value_error("rules are 'standard', 'dorvan' or 'official', not '" + name + "'");
+    throw py::value_error("rules are 'standard', 'dorvan' or 'official', not " + notation::quote(name));
 }
 
 std::string action_repr(const g::Action& a) {

@@ -73,7 +73,9 @@ TILPET_GAME_API Seat bot_step(Table& table, Bot& bot, long long* faults = nullpt
 // Plays one hand to its end with the four bots (reset with seeds derived
 // from `seed`) and returns the number of decisions taken. A bot that
 // returns an illegal action forfeits the choice: the first legal action
-// is taken instead, and the count of such faults is added to *faults.
+// is taken instead, and the count of such faults is added to *faults. A bot
+// that changes the table itself (resets it) leaves it unfinished after
+// kMaxSteps decisions, where a hand always ends.
 TILPET_GAME_API int play_hand(Table& table, std::uint64_t seed, const TableOptions& options,
                               Bot* const bots[kSeats], long long* faults = nullptr);
 
