@@ -54,18 +54,59 @@ Action FanChooser::choose(const Observation& obs, const Action* legal, int count
     // The discards that leave a ready hand, by the worth of their waits.
     const Hand hand = hand_of(obs.record, obs.has_drawn, obs.drawn);
     const DiscardDistances after = discard_distances(hand, Rules::standard());
-    const Action* best = nullptr;
-    int best_worth = 0;
-    for (int i = 0; i < count; ++i) {
-        if (legal[i].kind != ActionKind::Discard) continue;
-        const int face = face_of(legal[i].tile);
-        if (face < 0 || after.after[static_cast<std::size_t>(face)] != 0) continue;
+    // Calls weigh(action, hand left) for every discard that leaves the
+    // distance `d`, and returns the one weighed highest above zero, or null.
+    auto best_at = [&](int d, auto weigh, int& usual_worth) -> const Action* {
+        const Action* best = nullptr;
+        int best_worth = 0;
+        for (int i = 0; i < count; ++i) {
+            if (legal[i].kind != ActionKind::Discard) continue;
+            const int face = face_of(legal[i].tile);
+            if (face < 0 || after.after[static_cast<std::size_t>(face)] != d) continue;
+            Hand left = hand;
+            left.remove(face);
+            const int worth = weigh(face, left);
+            if (legal[i].tile == usual.tile) usual_worth = worth;
+            if (worth > best_worth) best = &legal[i], best_worth = worth;
+        }
+        return best && best_worth > usual_worth ? best : nullptr;
+    };
+    int usual_worth = -1;
+    if (const Action* ready = best_at(0, [&](int, const Hand& left) { return ready_worth(obs, left); }, usual_worth))
+        return *ready;
+    if (after.least != 1) return usual;
+
+    // One step from ready: of the discards that keep it, the one whose
+    // useful draws most often lead to a ready hand with a wait worth
+    // something, by unseen copies; the efficiency bot's own discard when it
+    // is as good.
+    usual_worth = -1;
+    const Action* step = best_at(1, [&](int face, const Hand& left) {
+        FaceCounts seen = m_visible;
+        seen[static_cast<std::size_t>(face)]++;
+        const Useful useful = useful_tiles(left, Rules::standard(), seen);
+        int worth = 0;
+        for (int u : useful.tiles) {
+            Hand drawn = left;
+            if (drawn.add(u) && live_after_discard(obs, drawn)) worth += useful.unseen[static_cast<std::size_t>(u)];
+        }
+        return worth;
+    }, usual_worth);
+    return step ? *step : usual;
+}
+
+// True when some discard of the 14 - 3m tile hand leaves a ready hand with
+// a wait worth something.
+bool FanChooser::live_after_discard(const Observation& obs, const Hand& hand) {
+    const DiscardDistances after = discard_distances(hand, Rules::standard());
+    if (after.least != 0) return false;
+    for (int f = 0; f < kFaces; ++f) {
+        if (after.after[static_cast<std::size_t>(f)] != 0) continue;
         Hand left = hand;
-        left.remove(face);
-        const int worth = ready_worth(obs, left);
-        if (worth > best_worth) best = &legal[i], best_worth = worth;
+        left.remove(f);
+        if (ready_worth(obs, left) > 0) return true;
     }
-    return best ? *best : usual;
+    return false;
 }
 
 // The efficiency bot's claim, unless it leaves a hand whose every ready
@@ -77,15 +118,8 @@ Action FanChooser::claim(const Observation& obs, const Action* legal, int count,
     const _UserTilpetData rec = after_claim(m_rule, obs.record, usual);
     const Hand hand = hand_of(rec, false, Tilpet{});
     if (usual.kind == ActionKind::Kong) return ready_worth(obs, hand) > 0 || shanten(hand, Rules::standard()).minimum > 0 ? usual : *pass;
-    const DiscardDistances after = discard_distances(hand, Rules::standard());
-    if (after.least > 0) return usual;
-    for (int f = 0; f < kFaces; ++f) {
-        if (after.after[static_cast<std::size_t>(f)] != 0) continue;
-        Hand left = hand;
-        left.remove(f);
-        if (ready_worth(obs, left) > 0) return usual;
-    }
-    return *pass;
+    if (discard_distances(hand, Rules::standard()).least > 0) return usual;
+    return live_after_discard(obs, hand) ? usual : *pass;
 }
 
 }  // namespace game

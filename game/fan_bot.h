@@ -14,6 +14,7 @@ public:
 
 private:
     int ready_worth(const Observation& obs, const Hand& before);
+    bool live_after_discard(const Observation& obs, const Hand& hand);
     Action claim(const Observation& obs, const Action* legal, int count, const Action& usual);
 
     EfficiencyChooser m_efficiency;
