@@ -120,10 +120,6 @@ bool Hand::operator==(const Hand& o) const noexcept {
 
 namespace {
 
-// Bit 0 of each of eight bytes, as eight bits.
-constexpr std::uint64_t byte_bits(std::uint64_t bytes) noexcept {
-    return ((bytes & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56;
-}
 constexpr std::uint64_t kLowBytes = 0x0101010101010101ull;
 
 // Eight counts, a byte each, as a base-5 number: neighbours folded two by
@@ -170,6 +166,10 @@ bool fill_counts(const std::uint8_t* counts, std::uint32_t (&keys)[4], std::uint
         levels[i] = bits;
     }
 #else
+    // Bit 0 of each of eight bytes, as eight bits.
+    const auto byte_bits = [](std::uint64_t bytes) {
+        return ((bytes & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56;
+    };
     for (int i = 0; i < 4; ++i) levels[i] = 0;
     for (int j = 0; j < 5; ++j) {
         const std::uint64_t b0 = word[j], b1 = b0 >> 1, b2 = b0 >> 2;
