@@ -71,17 +71,17 @@ tg::StepError LocalTable::take(const tg::Action& a) {
 bool LocalTable::others_act(tg::Action& taken, std::string& error) {
     if (m_table.finished() || m_table.to_act() == kLocalSeat) return false;
     const tg::Seat s = m_table.to_act();
-    tg::Action legal[tg::kMaxActions];
-    const int n = m_table.legal_actions(s, legal);
-    if (n <= 0) {
+    // The game layer's bot loop: a bot's illegal action would forfeit its
+    // choice; in the window that is a fault to report.
+    long long faults = 0;
+    if (tg::bot_step(m_table, *m_bots[s], m_scratch, &faults) == tg::kNoSeat || m_table.step_count() == 0) {
         error = "the table offers seat " + std::to_string(s) + " no action";
         return false;
     }
-    taken = m_bots[s]->act(m_table.observation(s), legal, n);
-    const tg::StepError err = take(taken);
-    if (err != tg::StepError::Ok) {
-        error = "the table refused seat " + std::to_string(s) + "'s " + tg::action_name(taken.kind) + ": " +
-                tg::describe(err);
+    taken = m_table.actions()[m_table.step_count() - 1];
+    refresh();
+    if (faults > 0) {
+        error = "the bot of seat " + std::to_string(s) + " chose an action the table refused";
         return false;
     }
     return true;

@@ -77,6 +77,7 @@ private:
     void refresh();
 
     tilpet::game::Table m_table;
+    tilpet::game::Observation m_scratch;  // the bots' view, reused
     tilpet::game::RuleSet m_rules = tilpet::game::RuleSet::Standard;
     std::unique_ptr<tilpet::game::Bot> m_bots[tilpet::game::kSeats];
     HandView m_view;
