@@ -100,6 +100,13 @@ struct PythonBot {
     }
 };
 
+// The library's bot names, for messages: "random, efficiency, ...".
+std::string known_bots() {
+    std::string out;
+    for (const std::string& n : g::bot_names()) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
 // The four seats' bots of a call: names made in C++, callables wrapped.
 struct SeatBots {
     std::array<std::string, g::kSeats> names;
@@ -115,7 +122,8 @@ struct SeatBots {
             if (py::isinstance<py::str>(b)) {
                 names[s] = b.cast<std::string>();
                 if (!g::make_bot(names[s]))
-                    throw py::value_error("bots[" + std::to_string(s) + "]: no bot named '" + names[s] + "' (known: random, efficiency)");
+                    throw py::value_error("bots[" + std::to_string(s) + "]: no bot named '" + names[s] + "' (known: " +
+                                          known_bots() + ")");
             } else if (PyCallable_Check(b.ptr())) {
                 names[s] = "python";
                 python[s] = std::make_unique<PythonBot>(PythonBot{b, control, nullptr, false});
@@ -432,7 +440,7 @@ void bind_selfplay(py::module_& m) {
                       "legal_actions) for one of the legal actions.")
         .def(py::init([](const std::string& name) {
                  std::unique_ptr<g::Bot> b = g::make_bot(name);
-                 if (!b) throw py::value_error("no bot named '" + name + "' (known: random, efficiency)");
+                 if (!b) throw py::value_error("no bot named '" + name + "' (known: " + known_bots() + ")");
                  return PyBot{std::move(b), name};
              }),
              py::arg("name"))

@@ -53,6 +53,13 @@ def test_refusals_say_which_argument_and_what_it_must_be(call, error, words):
     assert "Unable to cast" not in str(raised.value) and "incompatible function arguments" not in str(raised.value)
 
 
+def test_an_unknown_bot_is_told_the_library_bots():
+    for make in (lambda: tilpet.Bot("best"), lambda: tilpet.selfplay(1, bots=["best"] * 4)):
+        with pytest.raises(ValueError) as raised:
+            make()
+        assert all(name in str(raised.value) for name in tilpet.bot_names())
+
+
 def test_the_last_hand_numbers_that_fit_are_taken_and_logged_as_themselves():
     run = tilpet.selfplay(2, seed=1, first_game=2**63 - 2, logs=True, bots=["random"] * 4)
     assert ['"game":%d,' % (2**63 - 2), '"game":%d,' % (2**63 - 1)] == [
