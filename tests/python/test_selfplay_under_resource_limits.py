@@ -82,7 +82,7 @@ except MemoryError as e:
 
 def test_memory_running_out_in_a_worker_raises_memory_error_with_the_hands_so_far():
     for jobs in (1, 2):
-        r = run_python(OUT_OF_MEMORY.replace("JOBS", str(jobs)), address_space=900 << 20)
+        r = run_python(OUT_OF_MEMORY.replace("JOBS", str(jobs)), address_space=320 << 20)
         assert r.returncode == 0, (jobs, r.returncode, r.stderr[-2000:])
         message, games, counted = r.stdout.splitlines()
         assert message.startswith("out of memory "), message
