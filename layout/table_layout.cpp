@@ -266,8 +266,9 @@ TableLayout layout_table(long width, long height, const TableState& state) {
     const long help_x = side_in;
     const long help_y = t.status.bottom() + kBoxGap;
     t.help = {help_x, help_y, t.walls.x - kBoxGap - help_x, t.buttons.y - kBoxGap - help_y};
-    // The panel keeps every hand in sight: it lies inside the four bands.
-    const long panel_top = t.seats[2].stretch.bottom() + kBoxGap;
+    // The panel keeps every hand and the corner boxes in sight: it lies
+    // inside the four bands and below the corners.
+    const long panel_top = max_of(t.seats[2].stretch.bottom(), max_of(t.status.bottom(), t.info.bottom())) + kBoxGap;
     const long panel_bottom = t.seats[0].stretch.y - kBoxGap;
     const long panel_w = min_of(t.width - 2 * side_in, kMaxPanelWidth);
     const long panel_h = min_of(panel_bottom - panel_top, kMaxPanelHeight);

@@ -89,8 +89,10 @@ TEST_P(table_layout, no_two_seats_and_no_text_box_meet_in_any_state) {
                         EXPECT_FALSE(lay::overlap(boxes[i], boxes[j])) << text(boxes[j]) << " meets " << text(boxes[i]);
                 }
                 for (const lay::SeatPlaces& s : t.seats) EXPECT_TRUE(inside(s.label, t.centre)) << text(s.label);
-                // The end panel leaves every hand in sight.
+                // The end panel leaves every hand and the corner boxes in sight.
                 for (const lay::SeatPlaces& s : t.seats) EXPECT_FALSE(lay::overlap(s.hand_area, t.panel)) << s.seat;
+                EXPECT_FALSE(lay::overlap(t.status, t.panel)) << text(t.status) << " under " << text(t.panel);
+                EXPECT_FALSE(lay::overlap(t.info, t.panel)) << text(t.info) << " under " << text(t.panel);
             }
 }
 
