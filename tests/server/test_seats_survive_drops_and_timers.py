@@ -89,10 +89,15 @@ def test_stand_in_plays_a_dropped_seat_until_grace_runs_out(serve):
         await c.close()
         watcher = await Conn.open(server.url)
         await watcher.request("watch", "watching", table=table)
+        # The stand-in discards for seat 0 on the timer (until three, or a
+        # bot's win ends the hand first).
         discards = 0
         while discards < 3:
-            m = await watcher.expect("observation")
+            m = await watcher.expect("observation", "hand_end")
+            if m["type"] == "hand_end":
+                break
             discards += sum(e["kind"] == "discard" and e["seat"] == 0 for e in m["events"])
+        assert discards >= 1
         await asyncio.sleep(1.2)
         opened = await lobby_seat(server.url, table)
         late = await Conn.open(server.url)
