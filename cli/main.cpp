@@ -194,6 +194,21 @@ CLI::Validator member_of(const std::vector<std::string>& names) {
         list, "member of");
 }
 
+// Whether a list option (play's --bots) is given with an empty element: a
+// trailing, leading or doubled comma, which CLI11 would drop unseen.
+bool empty_list_element(int argc, char** argv, const std::string& option) {
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        std::string value;
+        if (arg == option && i + 1 < argc) value = argv[i + 1];
+        else if (arg.rfind(option + "=", 0) == 0) value = arg.substr(option.size() + 1);
+        else continue;
+        if (value.empty() || value.front() == ',' || value.back() == ',' || value.find(",,") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 // CLI11's message in the command's words where its own are unclear: no
 // command given, and an option given more often than it may be.
 std::string usage_message(const CLI::App& app, const CLI::Error& e) {
@@ -359,6 +374,10 @@ int main(int argc, char** argv) {
     play_cmd->footer(pack_note);
 
     if (unknown_command(app, argc, argv)) return kExitUsage;
+    if (argc > 1 && std::string(argv[1]) == "play" && empty_list_element(argc, argv, "--bots")) {
+        std::cerr << "tilpet: an empty bot name in --bots (known: random, efficiency)\n";
+        return kExitUsage;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
