@@ -32,9 +32,10 @@ from selenium.webdriver.common.keys import Keys
 from selenium.common.exceptions import StaleElementReferenceException
 
 HANDS = 2
+CLAIMS_PAGE = 0  # takes every pung and chow offered: melds on the table, hints with melds
 KEYS_PAGE = 1   # decides by the window's keys: h to win, space to pass
 PHONE_PAGE = 3  # a phone's screen
-KEYS = {"self_drawn_win": "h", "claim_win": "h", "pass": Keys.SPACE}
+KEYS = {"self_drawn_win": "h", "claim_win": "h", "pung": "p", "chow": "c", "pass": Keys.SPACE}
 # Seconds without a decision before the test gives up. The server's turn
 # timer is longer, so only the pages' clicks and keys move the game.
 DECISION_TIMEOUT = 60
@@ -145,14 +146,14 @@ def click(d, selector):
     return False
 
 
-def decide(d, state, keys):
-    """One decision by clicks (or keys): a win when offered, else a pass,
-    else a discard clicked on the canvas (the drawn tile, the last one).
-    True when a decision was made."""
+def decide(d, state, keys, claims):
+    """One decision by clicks (or keys): a win when offered, else (with
+    `claims`) a pung or a chow, else a pass, else a discard clicked on the
+    canvas (the drawn tile, the last one). True when a decision was made."""
     legal = state["legal"].split()
     if not legal:
         return False
-    for kind in ("self_drawn_win", "claim_win", "pass"):
+    for kind in ("self_drawn_win", "claim_win") + (("pung", "chow") if claims else ()) + ("pass",):
         if kind in legal and keys:
             ActionChains(d).send_keys(KEYS[kind]).perform()
             return True
@@ -187,7 +188,7 @@ def play_until(drivers, done, what, on_turn=None):
         acted = False
         for i, (d, s) in enumerate(zip(drivers, states)):
             expect_hint(d, s, i)
-            if decide(d, s, keys=i == KEYS_PAGE):
+            if decide(d, s, keys=i == KEYS_PAGE, claims=i == CLAIMS_PAGE):
                 acted = True
                 turns += 1
                 if on_turn:
