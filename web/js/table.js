@@ -467,6 +467,7 @@ export class TableView {
         const next = document.createElement("p");
         next.textContent = end.next_hand_ms === null ? "The match is over." : "The next hand starts shortly.";
         this.panel.replaceChildren(title, kinds, table, next);
+        this.panel.dataset.hand = String(end.hand);
         this.panel.hidden = false;
     }
 }

@@ -67,7 +67,7 @@ class Server:
         self.process = subprocess.Popen(
             [self.tilpet, "serve", "--listen", f"127.0.0.1:{self.port}", "--db",
              os.path.join(self.workdir, "tables.db"), "--static", self.site, "--threads", "2",
-             "--bot-delay", "0", "--hand-pause", "1", "--turn-seconds", "600", "--grace", "600"],
+             "--bot-delay", "0", "--hand-pause", "2", "--turn-seconds", "600", "--grace", "600"],
             stdout=log, stderr=subprocess.STDOUT, cwd=self.workdir)
         deadline = time.time() + 15
         while time.time() < deadline:
@@ -201,11 +201,16 @@ def play_until(drivers, done, what, on_turn=None):
             time.sleep(0.05)
 
 
-def panel_totals(d):
-    """The end panel's rows: (hand text, total) per seat."""
-    rows = d.find_elements(By.CSS_SELECTOR, "#panel tr")[1:]
-    return [(r.find_elements(By.TAG_NAME, "td")[1].text, int(r.find_elements(By.TAG_NAME, "td")[4].text))
-            for r in rows]
+def panel_totals(d, hand):
+    """The end panel's rows of the hand: (hand text, total) per seat; empty
+    until the panel shows that hand. Read from the page's text, since the
+    next hand hides the panel again."""
+    rows = d.execute_script(
+        "const p = document.getElementById('panel');"
+        "if (p.dataset.hand !== arguments[0]) return [];"
+        "return [...p.querySelectorAll('tr')].slice(1).map((r) => [...r.cells].map((c) => c.textContent));",
+        str(hand))
+    return [(cells[1], int(cells[4])) for cells in rows]
 
 
 @pytest.fixture
@@ -280,13 +285,12 @@ def test_four_browsers_play_whole_hands_reconnect_after_a_reload_and_resume_afte
 
     states = play_until(drivers, lambda s: all(x["ended"] == "0" for x in s), "hand 1", reload_once)
     assert reloaded, "the first hand ended before the reload"
-    for d in drivers:
-        wait_for(lambda: d.find_element(By.ID, "panel").is_displayed(), "the end panel")
-        rows = panel_totals(d)
+    panels = [wait_for(lambda: panel_totals(d, 0), "the end panel") for d in drivers]
+    for rows in panels:
         assert len(rows) == 4 and sum(total for _, total in rows) == 0
         # Every hand is revealed: no hidden tile in any row.
         assert all(text and "?" not in text for text, _ in rows)
-    assert len({tuple(panel_totals(d)) for d in drivers}) == 1, "the pages disagree on the end of the hand"
+    assert len({tuple(rows) for rows in panels}) == 1, "the pages disagree on the end of the hand"
 
     # Hand 2, with the server killed and restarted after a few decisions.
     wait_for(lambda: all(page_state(d)["hand"] == "1" for d in drivers), "the second hand", timeout=30)
@@ -309,5 +313,5 @@ def test_four_browsers_play_whole_hands_reconnect_after_a_reload_and_resume_afte
     play_until(drivers, lambda s: all(x["ended"] == "1" for x in s), "hand 2", kill_once)
     assert restarted, "the second hand ended before the restart"
     for d in drivers:
-        rows = wait_for(lambda: panel_totals(d), "the second end panel")
+        rows = wait_for(lambda: panel_totals(d, 1), "the second end panel")
         assert len(rows) == 4 and sum(total for _, total in rows) == 0
