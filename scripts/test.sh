@@ -11,7 +11,10 @@ unset LANG LANGUAGE LC_ALL LC_CTYPE
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 JOBS=$(nproc)
-FUZZ_SECONDS=${FUZZ_SECONDS:-30}
+# Fifteen seconds a target keeps the whole command within twenty minutes on
+# two cores; longer campaigns: FUZZ_SECONDS=600 scripts/test.sh or
+# scripts/run-fuzz.sh.
+FUZZ_SECONDS=${FUZZ_SECONDS:-15}
 export SDL_VIDEODRIVER=dummy
 
 START=$(date +%s)
