@@ -365,6 +365,14 @@ int main(int argc, char** argv) {
         ->check(whole_number(0, INT_MAX, "a number of hands"));
     play_cmd->add_flag("--json", play.json, "Print each decision offered (with the places of tiles and buttons) and "
                                             "each step taken as JSON lines");
+    // At a server's table the server deals, seats the bots and keeps the log.
+    play_cmd->add_option("--connect", play.connect,
+                         "Sit at a table server's table: ws://HOST:PORT/ws?table=ID&seat=N, or ?token=T to take "
+                         "a held seat back")
+        ->excludes(play_cmd->get_option("--seed"))
+        ->excludes(play_cmd->get_option("--bots"))
+        ->excludes(play_cmd->get_option("--rules"))
+        ->excludes(play_log);
 
     cli::ServeArgs serve;
     CLI::App* serve_cmd = cli::add_serve_command(app, serve);

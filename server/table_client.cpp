@@ -117,6 +117,7 @@ struct TableClient::Impl {
         const auto until = std::chrono::steady_clock::now() +
                            std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
         io.restart();
+        io.poll();  // what is ready already, even with no time to wait
         while (!done) {
             const auto now = std::chrono::steady_clock::now();
             if (now >= until) return false;

@@ -10,6 +10,7 @@
 #include "help.h"
 #include "play_board.h"
 #include "play_ui.h"
+#include "remote_table.h"
 #include "table_source.h"
 #include "words.h"
 
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 
 namespace tilpet {
 namespace window {
@@ -175,6 +177,7 @@ private:
     Presenter m_presenter;
     Board m_board;
     LocalTable m_local;
+    std::unique_ptr<RemoteTable> m_remote;  // at a server's table: the source
     TableSource* m_source = &m_local;
     Match m_match;
 
@@ -203,6 +206,12 @@ Session::~Session() {
 }
 
 bool Session::start(std::string& error) {
+    if (!m_opt.connect.empty()) {
+        // Joined before the window opens: a refused address costs no window.
+        m_remote = std::make_unique<RemoteTable>();
+        if (!m_remote->open(m_opt.connect, error)) return false;
+        m_source = m_remote.get();
+    }
     if (!m_pack.Open(m_opt.pack.c_str())) {
         error = "cannot open the resource pack \"" + m_opt.pack + "\": " + platform_reason(m_opt.pack);
         return false;
@@ -220,7 +229,13 @@ bool Session::start(std::string& error) {
     m_seed = m_opt.seed ? *m_opt.seed : clock_seed();
     m_match.firstSeed = m_seed;
     m_match.last = m_opt.hands == 1;
-    if (m_opt.json)
+    if (m_remote && m_opt.json)
+        std::cout << Json({{"session", {{"table", m_remote->table()}, {"seat", m_remote->seat()}, {"hands", m_opt.hands}}}})
+                         .dump()
+                  << std::endl;
+    else if (m_remote)
+        std::cout << "tilpet play: seat " << m_remote->seat() << " at table " << m_remote->table() << std::endl;
+    else if (m_opt.json)
         std::cout << Json({{"session", {{"seed", m_seed}, {"hands", m_opt.hands}}}}).dump() << std::endl;
     else
         std::cout << "tilpet play: seed " << m_seed << " (tilpet play --seed " << m_seed
@@ -246,14 +261,24 @@ void Session::write_failed(const std::string& what, const std::string& reason) {
 
 bool Session::new_hand(std::string& error) {
     const std::uint64_t seed = m_seed + static_cast<std::uint64_t>(m_match.hand);
-    if (!m_source->deal(seed, m_match.dealer, m_match.prevalent, error)) return false;
+    if (!m_source->deal(seed, m_match.dealer, m_match.prevalent, error)) {
+        // The server's match ended: nothing failed.
+        if (m_remote && error.empty()) m_quit = true;
+        return m_remote && error.empty();
+    }
+    if (m_remote) {
+        // The server numbers the hands and seats the dealer.
+        m_match.hand = m_remote->hand();
+        m_match.dealer = m_source->view().obs.dealer;
+        m_match.prevalent = m_source->view().obs.prevalent_wind;
+    }
     m_eventsSeen = 0;
     m_offered = false;
     m_buttons.clear();
     m_nextBot = SDL_GetTicks64() + static_cast<std::uint64_t>(m_opt.speed * 1000);
     m_board.clear_messages();
     if (m_opt.json)
-        std::cout << Json({{"hand", m_match.hand}, {"seed", seed}, {"dealer", m_match.dealer},
+        std::cout << Json({{"hand", m_match.hand}, {"seed", m_remote ? Json() : Json(seed)}, {"dealer", m_match.dealer},
                            {"prevalent", wind_name(m_match.prevalent)}})
                          .dump()
                   << std::endl;
@@ -296,12 +321,14 @@ void Session::take(const tg::Action& a) {
 // After a step of any seat: its line for a script, the events in words,
 // the pause when something a person should see happened, the hand's end.
 void Session::stepped(const tg::Action& a, int before) {
-    if (m_opt.json) std::cout << Json({{"step", action_json(a)}}).dump() << std::endl;
+    // A server's seat sees the others' events, not their decisions; the
+    // server paces its own bots.
+    if (m_opt.json && !m_remote) std::cout << Json({{"step", action_json(a)}}).dump() << std::endl;
     after_step(before);
     const HandView& v = m_source->view();
     bool visible = false;
     for (int i = before; i < v.eventCount; ++i) visible |= paced(v.events[i].kind);
-    if (visible) m_nextBot = SDL_GetTicks64() + static_cast<std::uint64_t>(m_opt.speed * 1000);
+    if (visible && !m_remote) m_nextBot = SDL_GetTicks64() + static_cast<std::uint64_t>(m_opt.speed * 1000);
     m_dirty = true;
     if (v.finished) finish_hand();
 }
@@ -369,12 +396,14 @@ void Session::offer_decision() {
 void Session::finish_hand() {
     const HandView& v = m_source->view();
     const tg::Result& r = v.result;
-    for (int s = 0; s < tg::kSeats; ++s) m_match.totals[s] += r.scores[s];
+    for (int s = 0; s < tg::kSeats; ++s)
+        m_match.totals[s] = m_remote ? m_remote->match_scores()[s] : m_match.totals[s] + r.scores[s];
     if (r.exhausted || r.winner < 0)
         ++m_match.drawn;
     else
         ++m_match.wins[r.winner];
     ++m_match.handsEnded;
+    if (m_remote) m_match.last = m_opt.hands > 0 && m_match.handsEnded >= m_opt.hands;
     if (m_log) {
         std::string text;
         m_source->write_log(m_match.hand, text);
@@ -410,11 +439,11 @@ void Session::next_hand() {
         m_quit = true;
         return;
     }
-    ++m_match.hand;
+    ++m_match.hand;  // a server's table says which hand follows
     m_match.dealer = m_match.hand % tg::kSeats;
     // The round wind moves on once every seat has dealt.
     m_match.prevalent = (m_match.hand / tg::kSeats) % tg::kSeats;
-    m_match.last = m_opt.hands > 0 && m_match.hand + 1 >= m_opt.hands;
+    if (!m_remote) m_match.last = m_opt.hands > 0 && m_match.hand + 1 >= m_opt.hands;
     std::string error;
     if (!new_hand(error)) {
         m_error = error;

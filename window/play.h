@@ -23,6 +23,10 @@ struct PlayOptions {
     std::string shot;                   // F12 writes the frame here; empty: off
     int hands = 0;                      // quit after this many hands end; 0: never
     bool json = false;                  // print decisions and steps as JSON lines
+    // ws://HOST:PORT/ws?table=ID&seat=N (or ?token=T): sit at a server's
+    // table instead; the server deals, and its bots and people play the
+    // other seats. Empty: the local table.
+    std::string connect;
 };
 
 // Plays a match until Esc, the window's close button or the hand limit,
