@@ -104,14 +104,18 @@ def test_a_flood_is_told_and_closed(serve):
 
 
 def test_a_slow_reader_is_closed_and_the_tables_go_on(serve):
-    server = serve("--send-queue", "65536", "--rate", "1000")
+    # A pause between hands keeps the match going well past the watch below
+    # (64 hands: over a minute), so the cut-off cannot race the match's end
+    # on a slow or loaded machine; one hand alone sends far more than the
+    # queue and the kernel's buffers hold.
+    server = serve("--send-queue", "65536", "--rate", "1000", "--hand-pause", "1")
 
     async def spectators(table):
         c = await Conn.open(server.url)
         lobby = await c.request("lobby", "lobby")
         await c.close()
-        # A table whose match has ended has left the lobby: none watch it.
-        return next((t["spectators"] for t in lobby["tables"] if t["table"] == table), 0)
+        # None once the match has ended and the table has left the lobby.
+        return next((t["spectators"] for t in lobby["tables"] if t["table"] == table), None)
 
     async def main():
         host = await Conn.open(server.url)
@@ -125,13 +129,14 @@ def test_a_slow_reader_is_closed_and_the_tables_go_on(serve):
         watched = [await spectators(table)]
         # The table plays on and the watcher reads nothing: once the kernel's
         # buffers and the send queue are full, the server lets it go.
-        deadline = time.monotonic() + 30
+        deadline = time.monotonic() + 50
         while watched[-1] and time.monotonic() < deadline:
             await asyncio.sleep(0.2)
             watched.append(await spectators(table))
         return slow, watched, await still_served(server.url)
 
     slow, watched, served = run(main())
+    # Let go while its table still plays, not by the match's end.
     assert watched[-1] == 0, watched
     assert served
     # Closed by the server, not left open at the match's end, and after far
