@@ -383,7 +383,7 @@ int main(int argc, char** argv) {
 
     if (unknown_command(app, argc, argv)) return kExitUsage;
     if (argc > 1 && std::string(argv[1]) == "play" && empty_list_element(argc, argv, "--bots")) {
-        std::cerr << "tilpet: an empty bot name in --bots (known: random, efficiency)\n";
+        std::cerr << "tilpet: an empty bot name in --bots " << cli::known_bots_note() << "\n";
         return kExitUsage;
     }
     try {

@@ -39,6 +39,19 @@ void stop_on_interrupt() {
     sigaction(SIGINT, &action, nullptr);
 }
 
+}  // namespace
+
+std::string known_bots_note() {
+    std::string note = "(known: ";
+    for (const std::string& name : tilpet::game::bot_names()) {
+        if (note.size() > 8) note += ", ";
+        note += name;
+    }
+    return note + ")";
+}
+
+namespace {
+
 // Four names between commas: an empty name (a trailing comma among them)
 // is refused like an unknown one.
 bool parse_bots(const std::string& text, std::array<std::string, kSeats>& out, std::string& error) {
@@ -54,7 +67,7 @@ bool parse_bots(const std::string& text, std::array<std::string, kSeats>& out, s
         }
         if (!tilpet::game::make_bot(name)) {
             error = (name.empty() ? std::string("an empty bot name") : "unknown bot " + cut_quote(name)) +
-                    " in --bots (known: random, efficiency)";
+                    " in --bots " + known_bots_note();
             return false;
         }
         out[n++] = name;

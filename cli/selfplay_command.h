@@ -24,6 +24,9 @@ struct SelfplayArgs {
 
 int run_selfplay(const SelfplayArgs& a);
 
+// "(known: random, efficiency, ...)": the bots make_bot knows, for messages.
+std::string known_bots_note();
+
 }  // namespace cli
 
 #endif  // TILPET_CLI_SELFPLAY_COMMAND_H

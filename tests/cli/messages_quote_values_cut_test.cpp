@@ -21,13 +21,13 @@ TEST(usage_messages, quote_long_values_cut_and_in_one_line) {
     const Case cases[] = {
         {{"judge", "123m", "--rules", kLong}, "--rules: expected standard, dorvan or official, got " + kCut},
         {{"selfplay", "--rules", kLong}, "--rules is standard, dorvan or official, not " + kCut},
-        {{"selfplay", "--bots", kLong}, "unknown bot " + kCut + " in --bots (known: random, efficiency)"},
+        {{"selfplay", "--bots", kLong}, "unknown bot " + kCut + " in --bots (known: random, efficiency, fans)"},
         {{"selfplay", "--bots", "random,random,random,random,"},
          "--bots takes four names, one per seat, e.g. efficiency,random,efficiency,efficiency, not "
          "\"random,random,random,random,\""},
-        {{"selfplay", "--bots", "random,,random,random"}, "an empty bot name in --bots (known: random, efficiency)"},
-        {{"play", "--bots", "efficiency,"}, "an empty bot name in --bots (known: random, efficiency)"},
-        {{"play", "--bots=random,,random"}, "an empty bot name in --bots (known: random, efficiency)"},
+        {{"selfplay", "--bots", "random,,random,random"}, "an empty bot name in --bots (known: random, efficiency, fans)"},
+        {{"play", "--bots", "efficiency,"}, "an empty bot name in --bots (known: random, efficiency, fans)"},
+        {{"play", "--bots=random,,random"}, "an empty bot name in --bots (known: random, efficiency, fans)"},
         {{"judge", "123m", kLong}, "unexpected argument " + kCut},
         {{"judge", "123m", "c", "b", "a"}, "unexpected arguments \"c\", \"b\", \"a\""},
         {{"deal", "1", "2", "3", "4", "5", "6"}, "unexpected arguments \"1\", \"2\", \"3\", \"4\" and 2 more"},
