@@ -127,9 +127,15 @@ def check_log(log, viewer, counts, seeds):
 def test_no_message_holds_what_its_recipient_may_not_see(serve):
     server = serve("--turn-seconds", "30", "--rate", "100000", "--burst", "100000")
 
+    # A pass told to its seat alone needs a discard two seats may claim, the
+    # first asked passing: a few times in twenty hands of random walls, and
+    # sometimes never. The tables of four people play enough hands that it
+    # comes up every run.
+    tables = [([None] * 4, 25, 1), ([None] * 4, 25, 2), ([None, "efficiency", None, "random"], 5, 3),
+              (["efficiency", None, "efficiency", "efficiency"], 5, 4)]
+    hands = sum(h for _, h, _ in tables)
+
     async def main():
-        tables = [([None] * 4, 5, 1), ([None] * 4, 5, 2), ([None, "efficiency", None, "random"], 5, 3),
-                  (["efficiency", None, "efficiency", "efficiency"], 5, 4)]
         return await asyncio.gather(*(play_table(server.url, b, h, s) for b, h, s in tables))
 
     played = run(main())
@@ -139,9 +145,9 @@ def test_no_message_holds_what_its_recipient_may_not_see(serve):
         for s, conn in seats:
             check_log(conn.log, s, counts, seeds)
         check_log(watcher.log, None, counts, seeds)
-    assert len(seeds) == 20
+    assert len(seeds) == hands
     # Seeds come from the operating system: distinct 64-bit values, no run.
     values = sorted(int(v, 16) for v in seeds.values())
-    assert len(set(values)) == 20
+    assert len(set(values)) == hands
     assert all(b - a > 1000 for a, b in zip(values, values[1:]))
     assert counts["observations"] > 1000 and counts["hidden_draws"] > 100 and counts["own_passes"] > 0, counts
