@@ -192,7 +192,7 @@ def play_until(drivers, done, what, on_turn=None):
                 acted = True
                 turns += 1
                 if on_turn:
-                    on_turn(turns)
+                    on_turn(turns, i, s)
         if acted:
             last = time.time()
             time.sleep(0.05)
@@ -271,7 +271,7 @@ def test_four_browsers_play_whole_hands_reconnect_after_a_reload_and_resume_afte
     # Hand 1, with a reload of page 2 after a few decisions.
     reloaded = {}
 
-    def reload_once(turns):
+    def reload_once(turns, page, decided):
         if turns == 40 and os.environ.get("TILPET_SCREENSHOT"):
             drivers[0].save_screenshot(os.environ["TILPET_SCREENSHOT"])
             drivers[PHONE_PAGE].save_screenshot(os.environ["TILPET_SCREENSHOT"].replace(".png", "-phone.png"))
@@ -296,10 +296,19 @@ def test_four_browsers_play_whole_hands_reconnect_after_a_reload_and_resume_afte
     wait_for(lambda: all(page_state(d)["hand"] == "1" for d in drivers), "the second hand", timeout=30)
     restarted = {}
 
-    def kill_once(turns):
+    def settled(page, decided):
+        """The pages once the server has taken the decision just clicked and
+        asked the next seat: only people sit here, so nothing moves until
+        the next click. A fixed pause would race the click on a slow machine."""
+        def shown(s):
+            return (s["legal"], [t["tile"] for t in s["tiles"]])
+        states = [page_state(d) for d in drivers]
+        taken = shown(states[page]) != shown(decided)
+        return taken and sum(bool(s["legal"]) for s in states) == 1 and states
+
+    def kill_once(turns, page, decided):
         if turns == 10 and not restarted:
-            time.sleep(0.5)  # only people sit here: nothing moves until the next click
-            before = [page_state(d) for d in drivers]
+            before = wait_for(lambda: settled(page, decided), "the server to take the decision")
             server.kill()
             wait_for(lambda: all(page_state(d)["connected"] == "no" for d in drivers), "the pages to see the drop")
             server.start()
