@@ -2,7 +2,10 @@
 address-space limit runs out of memory. Each run is a child process under
 the limit; it must end with the cause named (RuntimeError, MemoryError, the
 command's exit 1), never a signal. Root ignores the process limit, so a root
-test makes the child the unprivileged user nobody first."""
+test makes the child an unprivileged user first: one of its own, since the
+limit counts every process of the user on the machine, and another test (or
+another run of this one) under a shared user such as nobody would take from
+it or refuse this one's start."""
 import os
 import re
 import resource
@@ -11,7 +14,8 @@ import subprocess
 import sys
 import tempfile
 
-NOBODY = 65534
+# A user id no account has, one per run of the test.
+OWN_USER = 0x60000000 + os.getpid() % 0x10000000
 
 
 def limited(nproc=None, address_space=None):
@@ -19,8 +23,8 @@ def limited(nproc=None, address_space=None):
         if nproc is not None:
             if os.geteuid() == 0:
                 os.setgroups([])
-                os.setgid(NOBODY)
-                os.setuid(NOBODY)
+                os.setgid(OWN_USER)
+                os.setuid(OWN_USER)
             resource.setrlimit(resource.RLIMIT_NPROC, (nproc, nproc))
         if address_space is not None:
             resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
