@@ -42,9 +42,12 @@ int in_child(F body) {
 
 TEST(selfplay_refusals, a_thread_the_system_refuses_stops_the_run_and_joins_the_others) {
     // One process at most for the user: every thread past the caller is
-    // refused. Root ignores the limit, so the child first becomes nobody.
+    // refused. Root ignores the limit, so the child first becomes a user of
+    // its own: the limit counts every process of the user on the machine,
+    // and any other under a shared user (nobody) would refuse the first.
     const int status = in_child([] {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 10;
+        const auto own = static_cast<uid_t>(0x60000000 + getpid() % 0x10000000);
+        if (geteuid() == 0 && (setgid(own) != 0 || setuid(own) != 0)) return 10;
         const rlimit one{1, 1};
         if (setrlimit(RLIMIT_NPROC, &one) != 0) return 11;
         const SelfplaySummary s = selfplay(random_run(200, 8));
