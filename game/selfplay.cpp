@@ -16,9 +16,32 @@
 #include <system_error>
 #include <thread>
 
+#include <pthread.h>
+#include <sys/mman.h>
+
 namespace tilpet {
 namespace game {
 namespace {
+
+// Whether the address space still holds one more thread's stack and room
+// beyond it. A thread that starts into the last free pages would fail later
+// where nothing can report it: the C library aborts when it cannot allocate
+// a thread's dynamic thread-local data (a module loaded at run time, as into
+// an interpreter, has its thread-locals there). So the room is asked for
+// before each start, and a refusal is reported like a refused thread.
+bool room_for_a_thread() noexcept {
+    constexpr std::size_t kHeadroom = std::size_t{16} << 20;
+    std::size_t stack = std::size_t{8} << 20;
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) == 0) {
+        pthread_attr_getstacksize(&attr, &stack);
+        pthread_attr_destroy(&attr);
+    }
+    void* probe = mmap(nullptr, stack + kHeadroom, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (probe == MAP_FAILED) return false;
+    munmap(probe, stack + kHeadroom);
+    return true;
+}
 
 void add(SelfplaySummary& into, const SelfplaySummary& s) {
     into.games += s.games;
@@ -268,6 +291,11 @@ SelfplaySummary selfplay(const SelfplayOptions& o) {
         stop.fail(SelfplayFailure::Memory, "out of memory for %lld threads", jobs);
     }
     for (int j = 2; j <= jobs && !stop.requested(); ++j) {
+        if (!room_for_a_thread()) {
+            stop.fail(SelfplayFailure::Thread, "could not start thread %lld of %lld: no address space left for its stack",
+                      j, jobs);
+            break;
+        }
         try {
             threads.emplace_back(work);
         } catch (const std::system_error& e) {
