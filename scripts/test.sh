@@ -11,10 +11,10 @@ unset LANG LANGUAGE LC_ALL LC_CTYPE
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 JOBS=$(nproc)
-# Fifteen seconds a target keeps the whole command within twenty minutes on
+# Ten seconds a target keeps the whole command within twenty minutes on
 # two cores; longer campaigns: FUZZ_SECONDS=600 scripts/test.sh or
 # scripts/run-fuzz.sh.
-FUZZ_SECONDS=${FUZZ_SECONDS:-15}
+FUZZ_SECONDS=${FUZZ_SECONDS:-10}
 export SDL_VIDEODRIVER=dummy
 
 START=$(date +%s)
