@@ -111,10 +111,13 @@ if [ -f fuzz/CMakeLists.txt ]; then
   step "fuzz targets, ${FUZZ_SECONDS}s each"
   CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTILPET_BUILD_FUZZ=ON -DTILPET_BUILD_TESTS=OFF -DTILPET_SANITIZE=address,undefined
-  cmake --build build-fuzz -j"$JOBS"
-  # Two fuzzers at a time: one per core of a small CI machine. The list is
-  # the expected targets, so one that did not build fails the step.
+  # Only the fuzzers (and what they link) are built: the command, the window
+  # and the tools were built and tested in the steps before. Two fuzzers at
+  # a time: one per core of a small CI machine. The list is the expected
+  # targets, so one that did not build fails the step.
   targets=$(./scripts/run-fuzz.sh --list | tr ' ' '\n')
+  # shellcheck disable=SC2046
+  cmake --build build-fuzz -j"$JOBS" --target $(printf '%s_fuzz ' $targets)
   half1=$(echo "$targets" | awk 'NR % 2 == 1' | tr '\n' ' ')
   half2=$(echo "$targets" | awk 'NR % 2 == 0' | tr '\n' ' ')
   ./scripts/run-fuzz.sh build-fuzz "$FUZZ_SECONDS" $half1 > build-fuzz/fuzz-1.log 2>&1 &
