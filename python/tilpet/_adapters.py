@@ -43,13 +43,13 @@ def _observation_box(spaces, layout):
     return spaces.Box(low=-1, high=32767, shape=(rows, cols), dtype=np.int16)
 
 
-def _bot(spec):
+def _bot(bot):
     """A bot name or a callable f(observation, legal_actions) as a callable."""
-    if isinstance(spec, str):
-        return _tilpet.Bot(spec)
-    if callable(spec):
-        return spec
-    raise TypeError(f"a bot is a bot name or a callable f(observation, legal_actions), not {type(spec).__name__}")
+    if isinstance(bot, str):
+        return _tilpet.Bot(bot)
+    if callable(bot):
+        return bot
+    raise TypeError(f"a bot is a bot name or a callable f(observation, legal_actions), not {type(bot).__name__}")
 
 
 class _Hands:
