@@ -10,12 +10,34 @@ import os
 import re
 import resource
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
 
+import pytest
+
 # A user id no account has, one per run of the test.
 OWN_USER = 0x60000000 + os.getpid() % 0x10000000
+
+
+def others_reach(path):
+    """Whether a user of no group of ours can walk down to `path`."""
+    path = os.path.abspath(path)
+    while True:
+        if not os.stat(path).st_mode & stat.S_IXOTH:
+            return False
+        parent = os.path.dirname(path)
+        if parent == path:
+            return True
+        path = parent
+
+
+def skip_unless_others_reach(*paths):
+    """A root run's child becomes a user of its own, which must reach the build."""
+    if os.geteuid() == 0 and not all(others_reach(p) for p in paths):
+        pytest.skip("the build tree lies under a directory other users cannot enter, "
+                    "so a child under a user of its own cannot run it")
 
 
 def limited(nproc=None, address_space=None):
@@ -59,6 +81,7 @@ except RuntimeError as e:
 
 
 def test_threads_refused_by_the_process_limit_raise_and_keep_the_hands_played():
+    skip_unless_others_reach(*[p for p in os.environ.get("PYTHONPATH", "").split(os.pathsep) if p])
     r = run_python(THREADS_REFUSED, nproc=40)
     assert r.returncode == 0, (r.returncode, r.stderr[-2000:])
     message, games = r.stdout.splitlines()
@@ -94,6 +117,7 @@ def test_memory_running_out_in_a_worker_raises_memory_error_with_the_hands_so_fa
 
 
 def test_the_command_reports_refused_threads_with_exit_1(command):
+    skip_unless_others_reach(os.path.dirname(command))
     folder = tempfile.mkdtemp()
     os.chmod(folder, 0o777)  # the unprivileged child writes the log
     log = os.path.join(folder, "x.jsonl")
