@@ -198,6 +198,7 @@ void Table::start(const TableOptions& options) {
     m_stepCount = 0;
     for (int& n : m_seatSteps) n = 0;
     m_result = Result{};
+    for (bool& k : m_waitsKnown) k = false;  // the rule set may have changed
     deal();
 }
 
@@ -282,6 +283,8 @@ bool Table::draw(Seat s, bool from_back) {
 unsigned Table::win_check(Seat s, Tilpet tile) {
     if (m_options.rules == RuleSet::Official)
         return official_fans(s, tile, m_phase == Phase::Turn, nullptr) ? win_kind_bit(HU_TYPE_NORMAL) : 0;
+    const int face = face_index(tile);
+    if (face >= 0 && !(waits_of(s) >> face & 1u)) return 0;
     HU_TYPE kinds[8];
     HU_TYPE* list = kinds;
     Tilpet pair = tile_of(TILE_COLOR_EMPTY, 0);
@@ -294,6 +297,23 @@ unsigned Table::win_check(Seat s, Tilpet tile) {
     if (standard && m_rule.CheckCard13(rec, tile)) bits |= kThirteenOrphansBit;
     if (standard && m_rule.CheckCardBuKao(rec, tile)) bits |= kKnittedBit;
     return bits;
+}
+
+// The faces seat s wins on with its concealed tiles and melds as they
+// stand, the drawn tile apart: the complete answers' waits under the
+// table's rule set, which are exactly the faces the rule object wins on
+// (tests/game/answer_rules_test.cpp holds them to it), a face held four
+// times aside, which no seat can be offered or draw. They are found once
+// per record, so most offers cost no question of the rule object.
+std::uint64_t Table::waits_of(Seat s) {
+    const _UserTilpetData& rec = m_seats[s].record;
+    if (m_waitsKnown[s] && std::memcmp(&rec, &m_waitsRecord[s], sizeof rec) == 0) return m_waits[s];
+    Hand hand;
+    // A record the answers refuse is left to the rule object on every face.
+    m_waits[s] = hand_from_record(rec, hand) ? waits(hand, answer_rules(m_options.rules)).bits() : ~std::uint64_t{0};
+    m_waitsRecord[s] = rec;
+    m_waitsKnown[s] = true;
+    return m_waits[s];
 }
 
 // The Official fans of seat s won on `tile`: true when the hand reaches the

@@ -377,6 +377,7 @@ private:
     void win(Seat s, Seat paid_by, Tilpet tile, unsigned kinds, bool robbed);
     void exhaust();
     unsigned win_check(Seat s, Tilpet tile);
+    std::uint64_t waits_of(Seat s);
     bool official_fans(Seat s, Tilpet tile, bool self_drawn, Result* out);
     int free_entries(Seat s) const;
     void merge_drawn(Seat s);
@@ -421,6 +422,12 @@ private:
     int m_stepCount = 0;
     int m_seatSteps[kSeats] = {};
     Result m_result;
+
+    // The faces each seat wins on (bit per face) with the record they were
+    // found for: a record that changed is asked again.
+    _UserTilpetData m_waitsRecord[kSeats] = {};
+    std::uint64_t m_waits[kSeats] = {};
+    bool m_waitsKnown[kSeats] = {};
 };
 
 // ---- Game logs --------------------------------------------------------
