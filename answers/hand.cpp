@@ -120,6 +120,97 @@ bool Hand::operator==(const Hand& o) const noexcept {
 
 namespace {
 
+// The derived fields of a hand's concealed tiles, which fill_counts writes
+// from the 34 counts at once.
+struct Derived {
+    std::uint32_t (&keys)[4];
+    std::uint8_t (&totals)[4];
+    std::uint64_t (&levels)[4];
+    std::uint8_t (&sizes)[4];
+    std::uint8_t& concealed;
+};
+
+#if defined(__SSE2__)
+
+__m128i load16(const std::uint8_t* p) noexcept { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+__m128i load8(const std::uint8_t* p) noexcept { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+
+// Bit 7 of each byte of three vectors (faces 0-15, 16-31, 32-33) as one
+// word of 34 bits.
+std::uint64_t top_bits(__m128i a, __m128i b, __m128i c) noexcept {
+    return std::uint64_t(unsigned(_mm_movemask_epi8(a))) | std::uint64_t(unsigned(_mm_movemask_epi8(b))) << 16 |
+           std::uint64_t(unsigned(_mm_movemask_epi8(c))) << 32;
+}
+
+// Four 32-bit lanes as four bytes (each lane below 256).
+std::uint32_t lane_bytes(__m128i v) noexcept {
+    const __m128i words = _mm_packs_epi32(v, v);
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+}
+
+// Sixteen faces to a vector, every load inside the 34 counts (the last two
+// faces are moved down from a load that ends at the last count), so that
+// nothing waits on a copy. False, with nothing written, when a count passes
+// four.
+bool fill_counts(const std::uint8_t* c, const Derived& out) noexcept {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = load16(c), mid = load16(c + 16), hi = _mm_srli_si128(load16(c + 18), 14);
+    // A count above four is still above zero after four is taken off.
+    const __m128i most = _mm_max_epu8(_mm_max_epu8(lo, mid), hi);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(most, _mm_set1_epi8(4)), zero)) != 0xFFFF) return false;
+
+    // Faces held at least n times: the sums of min(count, n) over the faces
+    // for n = 1, 2, 3 and 4 (the tiles held) rise by exactly those numbers.
+    const auto sum_min = [&](int n) {
+        const __m128i cap = _mm_set1_epi8(static_cast<char>(n));
+        const __m128i bytes = _mm_add_epi8(_mm_add_epi8(_mm_min_epu8(lo, cap), _mm_min_epu8(mid, cap)), _mm_min_epu8(hi, cap));
+        return _mm_sad_epu8(bytes, zero);  // two sums of eight bytes, a 64-bit lane each
+    };
+    const __m128i halves = _mm_packs_epi32(_mm_packs_epi32(sum_min(1), sum_min(2)), _mm_packs_epi32(sum_min(3), sum_min(4)));
+    const __m128i rising = _mm_madd_epi16(halves, _mm_set1_epi16(1));  // the four sums
+    const std::uint32_t sizes = lane_bytes(_mm_sub_epi32(rising, _mm_slli_si128(rising, 4)));
+    std::memcpy(out.sizes, &sizes, sizeof sizes);
+    out.concealed = static_cast<std::uint8_t>(sizes + (sizes >> 8) + (sizes >> 16) + (sizes >> 24));
+
+    // The first eight values of each row, rows 0 and 1 in one vector, rows 2
+    // and 3 in the other (row 3's seven moved down a byte); the ninth apart.
+    const __m128i rows01 = _mm_unpacklo_epi64(load8(c), load8(c + 9));
+    const __m128i rows23 = _mm_unpacklo_epi64(load8(c + 18), _mm_srli_epi64(load8(c + 26), 8));
+    const __m128i ninth =
+        _mm_insert_epi16(_mm_insert_epi16(_mm_cvtsi32_si128(c[8]), c[17], 2), c[26], 4);  // 16-bit lanes 0, 2, 4
+    // Totals: the eight values of a half summed, the ninth added.
+    const __m128i sums = _mm_add_epi16(_mm_packs_epi32(_mm_sad_epu8(rows01, zero), _mm_sad_epu8(rows23, zero)), ninth);
+    const std::uint32_t totals = lane_bytes(sums);
+    std::memcpy(out.totals, &totals, sizeof totals);
+    // Keys: values paired as v + 5w, then as four digits, then the two
+    // four-digit halves with the ninth digit as h + 625 (g + 625 x ninth).
+    const __m128i pair = _mm_setr_epi16(1, 5, 25, 125, 1, 5, 25, 125);
+    const auto quads = [&](__m128i a, __m128i b) {  // rows a, b: [low four, high four] each
+        return _mm_madd_epi16(_mm_packs_epi32(_mm_madd_epi16(a, pair), _mm_madd_epi16(b, pair)), _mm_set1_epi16(1));
+    };
+    const __m128i digits = _mm_packs_epi32(quads(_mm_unpacklo_epi8(rows01, zero), _mm_unpackhi_epi8(rows01, zero)),
+                                           quads(_mm_unpacklo_epi8(rows23, zero), _mm_unpackhi_epi8(rows23, zero)));
+    const __m128i high = _mm_slli_si128(_mm_mullo_epi16(ninth, _mm_set1_epi16(625)), 2);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.keys),
+                     _mm_madd_epi16(_mm_add_epi16(digits, high), _mm_setr_epi16(1, 625, 1, 625, 1, 625, 1, 625)));
+
+    // Copy levels from the count's three bits (0-4): bit k of each byte
+    // shifted to its top (a 16-bit shift: nothing crosses into the top of
+    // the next byte, whose bits above 2 are clear).
+    const auto plane = [&](int k) {
+        const __m128i shift = _mm_cvtsi32_si128(7 - k);
+        return top_bits(_mm_sll_epi16(lo, shift), _mm_sll_epi16(mid, shift), _mm_sll_epi16(hi, shift));
+    };
+    const std::uint64_t b0 = plane(0), b1 = plane(1), b2 = plane(2);
+    out.levels[0] = b0 | b1 | b2;
+    out.levels[1] = b1 | b2;
+    out.levels[2] = b2 | (b1 & b0);
+    out.levels[3] = b2;
+    return true;
+}
+
+#else
+
 constexpr std::uint64_t kLowBytes = 0x0101010101010101ull;
 
 // Eight counts, a byte each, as a base-5 number: neighbours folded two by
@@ -130,12 +221,10 @@ constexpr std::uint32_t base5(std::uint64_t w) noexcept {
     return static_cast<std::uint32_t>((w & 0xFFFFFFFFull) + 625 * (w >> 32));
 }
 
-// The concealed part of a hand from its counts, eight faces to a word (the
-// counts padded with zeros): row keys and totals, the copy levels (counts
-// are three bits: at least 2 is bit 1 or 2, at least 3 bit 2 or both low
-// bits) and the number of tiles. False when a count passes four.
-bool fill_counts(const std::uint8_t* counts, std::uint32_t (&keys)[4], std::uint8_t (&totals)[4],
-                 std::uint64_t (&levels)[4], std::uint8_t& concealed) noexcept {
+// The portable way, eight faces to a word (the counts padded with zeros):
+// row keys and totals, the copy levels (counts are three bits: at least 2
+// is bit 1 or 2, at least 3 bit 2 or both low bits) and their sizes.
+bool fill_counts(const std::uint8_t* counts, const Derived& out) noexcept {
     std::uint8_t padded[48] = {};
     std::memcpy(padded, counts, kFaces);
     std::uint64_t word[5];
@@ -146,41 +235,31 @@ bool fill_counts(const std::uint8_t* counts, std::uint32_t (&keys)[4], std::uint
         sum += w;                                  // no byte passes 5 * 4
     }
     if (over & 0x8080808080808080ull) return false;
-    concealed = static_cast<std::uint8_t>(sum * kLowBytes >> 56);
+    out.concealed = static_cast<std::uint8_t>(sum * kLowBytes >> 56);
     for (int r = 0; r < 4; ++r) {
         std::uint64_t w;
         std::memcpy(&w, padded + 9 * r, sizeof w);
         const unsigned last = padded[9 * r + 8];
-        keys[r] = base5(w) + last * 390625u;
-        totals[r] = static_cast<std::uint8_t>((w * kLowBytes >> 56) + last);
+        out.keys[r] = base5(w) + last * 390625u;
+        out.totals[r] = static_cast<std::uint8_t>((w * kLowBytes >> 56) + last);
     }
-#if defined(__SSE2__)
-    // Sixteen faces to a compare, their bits gathered by the mask move.
-    for (int i = 0; i < 4; ++i) {
-        const __m128i level = _mm_set1_epi8(static_cast<char>(i));
-        std::uint64_t bits = 0;
-        for (int j = 0; j < 3; ++j) {
-            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(padded + 16 * j));
-            bits |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpgt_epi8(c, level)))) << (16 * j);
-        }
-        levels[i] = bits;
-    }
-#else
     // Bit 0 of each of eight bytes, as eight bits.
     const auto byte_bits = [](std::uint64_t bytes) {
         return ((bytes & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56;
     };
-    for (int i = 0; i < 4; ++i) levels[i] = 0;
+    for (int i = 0; i < 4; ++i) out.levels[i] = 0;
     for (int j = 0; j < 5; ++j) {
         const std::uint64_t b0 = word[j], b1 = b0 >> 1, b2 = b0 >> 2;
-        levels[0] |= byte_bits(b0 | b1 | b2) << (8 * j);
-        levels[1] |= byte_bits(b1 | b2) << (8 * j);
-        levels[2] |= byte_bits(b2 | (b1 & b0)) << (8 * j);
-        levels[3] |= byte_bits(b2) << (8 * j);
+        out.levels[0] |= byte_bits(b0 | b1 | b2) << (8 * j);
+        out.levels[1] |= byte_bits(b1 | b2) << (8 * j);
+        out.levels[2] |= byte_bits(b2 | (b1 & b0)) << (8 * j);
+        out.levels[3] |= byte_bits(b2) << (8 * j);
     }
-#endif
+    for (int i = 0; i < 4; ++i) out.sizes[i] = static_cast<std::uint8_t>(forms::popcount(out.levels[i]));
     return true;
 }
+
+#endif
 
 }  // namespace
 
@@ -188,16 +267,14 @@ bool hand_from_counts(const FaceCounts& counts, Hand& out) noexcept {
     // Every field written once, straight into `out` (a cleared copy first
     // costs as much again); fill_counts writes nothing when it refuses.
     Hand& h = out;
-    if (!fill_counts(counts.data(), h.keys_, h.totals_, h.levels_, h.concealed_)) return false;
+    if (!fill_counts(counts.data(), {h.keys_, h.totals_, h.levels_, h.level_sizes_, h.concealed_})) return false;
     std::memset(h.shown_, 0, sizeof h.shown_);
     std::memset(h.flowers_, 0, sizeof h.flowers_);
     for (Meld& m : h.melds_) m = Meld();
     h.shown_rows_ = 0;
     h.meld_count_ = 0;
     std::memcpy(h.counts_, counts.data(), kFaces);
-    for (int i = 0; i < 4; ++i) h.level_sizes_[i] = static_cast<std::uint8_t>(forms::popcount(h.levels_[i]));
     h.exhausted_ = h.levels_[3];
-    out = h;
     return true;
 }
 
@@ -218,8 +295,7 @@ bool hand_from_record(const _UserTilpetData& record, Hand& out) noexcept {
         bad |= f < 0;
         ++h.counts_[f < 0 ? 0 : f];
     }
-    if (bad || !fill_counts(h.counts_, h.keys_, h.totals_, h.levels_, h.concealed_)) return false;
-    for (int i = 0; i < 4; ++i) h.level_sizes_[i] = static_cast<std::uint8_t>(forms::popcount(h.levels_[i]));
+    if (bad || !fill_counts(h.counts_, {h.keys_, h.totals_, h.levels_, h.level_sizes_, h.concealed_})) return false;
     h.exhausted_ = h.levels_[3];
     for (int k = 0; k < 4; ++k) {
         if (record.ShowType[k] <= 0) continue;

@@ -29,6 +29,7 @@ struct Pool {
     std::vector<tilpet::FaceCounts> counts;  // the same tiles by face
     std::vector<std::string> texts;          // and in notation
     tilpet::Hand scratch;                    // the hand a way in fills
+    tilpet::FaceCounts copied{};             // the floor's copy of the counts
 };
 
 // `melds` chows and pungs shown (seeded from the deal), then the deal's own
@@ -122,7 +123,12 @@ void complete_hands(benchmark::State& state, bool (*call)(const tilpet::Hand&, c
 
 void register_answer_benchmarks() {
     // The ways in: a hand from counts, from a record with its new tile, and
-    // from notation.
+    // from notation; and their floor, the loop copying the 34 counts alone.
+    add("hand_floor", kFourteen, true, [](Pool& p, std::size_t k, const tilpet::Rules&) {
+        p.copied = p.counts[k];
+        benchmark::DoNotOptimize(p.copied);
+        return p.copied[0];
+    }, 0);
     add("hand_from_counts", kFourteen, true, [](Pool& p, std::size_t k, const tilpet::Rules&) {
         tilpet::hand_from_counts(p.counts[k], p.scratch);
         return p.scratch.row_key(0);
