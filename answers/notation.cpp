@@ -372,3 +372,77 @@ _UserTilpetData to_record(const Hand& hand) noexcept {
 }
 
 }  // namespace tilpet::notation
+
+namespace tilpet::notation {
+namespace {
+
+// What a byte of the notation is: a rank 1-9 (as itself), a suit letter
+// (kLetter + its color), a space between groups, or anything else (0). The
+// digit 0 is anything else too: no tile has rank 0, so a text holding it is
+// refused whatever follows.
+constexpr std::uint8_t kSpace = 10;
+constexpr std::uint8_t kLetter = 16;
+constexpr std::array<std::uint8_t, 256> kByteKind = [] {
+    std::array<std::uint8_t, 256> kind{};
+    for (int d = 1; d <= 9; ++d) kind['0' + d] = static_cast<std::uint8_t>(d);
+    kind[' '] = kind['\t'] = kSpace;
+    for (int c = 0; c < 5; ++c) kind[static_cast<unsigned char>(kSuitLetters[c])] = static_cast<std::uint8_t>(kLetter + c);
+    return kind;
+}();
+constexpr int kFirstFace[] = {0, 9, 18, kHonourFace};  // of colors 0-3
+
+// The tiles of a run counted by face, flowers apart: true for what
+// parse_tiles accepts, as long as it holds at most `room` tiles (room <= 13).
+// Digits wait for their letter as in parse_tiles; a space may stand only
+// between groups.
+bool count_run(std::string_view text, int room, FaceCounts& faces, std::uint8_t (&flowers)[kFlowerFaces]) noexcept {
+    std::uint8_t pending[13];
+    int waiting = 0, tiles = 0;
+    for (const char byte : text) {
+        const unsigned kind = kByteKind[static_cast<unsigned char>(byte)];
+        if (kind - 1 < 9) {
+            if (tiles + waiting >= room) return false;
+            pending[waiting++] = static_cast<std::uint8_t>(kind);
+        } else if (kind >= kLetter) {
+            const unsigned color = kind - kLetter;
+            if (waiting == 0) return false;
+            std::uint8_t* row = color < 4 ? faces.data() + kFirstFace[color] : flowers;
+            for (int i = 0; i < waiting; ++i) {
+                if (pending[i] > kTopRank[color]) return false;
+                ++row[pending[i] - 1];
+            }
+            tiles += waiting;
+            waiting = 0;
+        } else if (kind != kSpace || waiting > 0) {
+            return false;
+        }
+    }
+    return waiting == 0 && tiles > 0;
+}
+
+// The hand of the counted tiles, or false (out untouched) for a fifth copy.
+bool hand_of(const FaceCounts& faces, const std::uint8_t (&flowers)[kFlowerFaces], tilpet::Hand& out) noexcept {
+    for (std::uint8_t n : flowers)
+        if (n > kCopies) return false;
+    if (!hand_from_counts(faces, out)) return false;
+    for (int v = 0; v < kFlowerFaces; ++v)
+        for (int n = 0; n < flowers[v]; ++n) out.add(make_tile(4, v));
+    return true;
+}
+
+}  // namespace
+
+bool hand_from_notation(std::string_view text, tilpet::Hand& out) noexcept {
+    FaceCounts faces{};
+    std::uint8_t flowers[kFlowerFaces] = {};
+    return count_run(text, 13, faces, flowers) && hand_of(faces, flowers, out);
+}
+
+bool hand_from_notation(std::string_view text, std::string_view new_tile, tilpet::Hand& out) noexcept {
+    FaceCounts faces{};
+    std::uint8_t flowers[kFlowerFaces] = {};
+    return count_run(text, 13, faces, flowers) && count_run(new_tile, 1, faces, flowers) &&
+           hand_of(faces, flowers, out);
+}
+
+}  // namespace tilpet::notation

@@ -27,7 +27,8 @@ struct Pool {
     std::vector<Deal> deals;
     std::vector<tilpet::Hand> hands;  // the deal's concealed tiles, with the new tile for 14
     std::vector<tilpet::FaceCounts> counts;  // the same tiles by face
-    std::vector<std::string> texts;          // and in notation
+    std::vector<std::string> texts;          // the deal's tiles in notation, the new tile apart
+    std::vector<std::string> new_texts;
     tilpet::Hand scratch;                    // the hand a way in fills
     tilpet::FaceCounts copied{};             // the floor's copy of the counts
 };
@@ -71,7 +72,8 @@ Pool pool(Kind kind, std::uint64_t seed, bool with_new, int melds, int size) {
         tilpet::FaceCounts c{};
         for (int f = 0; f < tilpet::kFaces; ++f) c[static_cast<std::size_t>(f)] = static_cast<std::uint8_t>(h.count(f));
         p.counts.push_back(c);
-        p.texts.push_back(tilpet::notation::format_hand(h));
+        p.texts.push_back(tilpet::notation::format_tiles(d.user.HandCard, static_cast<std::size_t>(d.user.HandCardNums)));
+        p.new_texts.push_back(tilpet::notation::format_tile(d.newcard));
         p.hands.push_back(h);
     }
     return p;
@@ -139,8 +141,14 @@ void register_answer_benchmarks() {
         return p.scratch.row_key(0);
     }, 0);
     add("hand_from_notation", kFourteen, true, [](Pool& p, std::size_t k, const tilpet::Rules&) {
-        const tilpet::notation::ParsedHand parsed = tilpet::notation::parse_hand(p.texts[k], {}, nullptr);
-        return tilpet::notation::to_counts(parsed.hand, false).row_key(0);
+        tilpet::notation::hand_from_notation(p.texts[k], p.new_texts[k], p.scratch);
+        return p.scratch.row_key(0);
+    }, 0);
+    // The same hand through the parser that reports why it refuses
+    // (allocating), as the command reads a hand.
+    add("parse_hand", kFourteen, true, [](Pool& p, std::size_t k, const tilpet::Rules&) {
+        const tilpet::notation::ParsedHand parsed = tilpet::notation::parse_hand(p.texts[k], {}, &p.new_texts[k]);
+        return tilpet::notation::to_counts(parsed.hand, true).row_key(0);
     }, 0);
     benchmark::RegisterBenchmark("answers/classify/complete", complete_hands,
                                  [](const tilpet::Hand& h, const tilpet::Rules& r) { return tilpet::classify(h, r).kinds != 0; });

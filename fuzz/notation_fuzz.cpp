@@ -5,8 +5,9 @@
 // part starts with '+', the new tile. Checks that a parse either succeeds
 // with real faces that format and parse back to the same tiles, or fails
 // with an offset inside the text and a reason; that a parsed hand keeps
-// the limits on melds, concealed tiles and copies; and that every failure
-// can be described.
+// the limits on melds, concealed tiles and copies; that every failure
+// can be described; and that a hand without melds read straight into a
+// Hand (hand_from_notation) agrees with parse_hand.
 #include "fuzz_input.h"
 #include <tilpet/notation.h>
 
@@ -84,6 +85,13 @@ void hand(const char* text, std::size_t size) {
     }
     const std::string* newp = has_new ? &new_tile : nullptr;
     notation::ParsedHand p = notation::parse_hand(concealed, melds, newp);
+    if (melds.empty()) {
+        tilpet::Hand direct;
+        const bool read = has_new ? notation::hand_from_notation(concealed, new_tile, direct)
+                                  : notation::hand_from_notation(concealed, direct);
+        check(read == p.ok(), "the way in from notation accepts what parse_hand accepts");
+        check(!read || direct == notation::to_counts(p.hand, true), "and builds the same hand");
+    }
     if (!p.ok()) {
         check(!p.reason.empty(), "a bad hand has a reason");
         check(!notation::describe(p, concealed, melds, newp).empty(), "a bad hand is described");

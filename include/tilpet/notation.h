@@ -21,7 +21,8 @@
 // The parsers take any bytes (embedded NULs included) and never throw for
 // bad input: a failure comes back as an error class, the byte offset where
 // it was found and a sentence saying why. Unlike the answers, the notation
-// works in strings and vectors and allocates.
+// works in strings and vectors and allocates, except hand_from_notation,
+// the way in for a caller that needs only the Hand.
 #ifndef TILPET_NOTATION_H
 #define TILPET_NOTATION_H
 
@@ -146,6 +147,17 @@ TILPET_ANSWERS_API tilpet::Hand to_counts(const Hand& hand, bool with_new);
 // <tilpet/judgement.h>): its concealed tiles, flowers among them, sorted,
 // and its melds in entries 0 up. The new tile stays apart.
 TILPET_ANSWERS_API _UserTilpetData to_record(const Hand& hand) noexcept;
+
+// A concealed hand straight from its notation into a Hand, as
+// to_counts(parse_hand(text, {}, nullptr).hand, false) builds it, without
+// allocating or throwing: true for exactly the texts parse_hand accepts (at
+// most 13 tiles, flowers counted, no fifth copy). False, with `out`
+// untouched, for every text it refuses; parse_hand says why.
+TILPET_ANSWERS_API bool hand_from_notation(std::string_view text, tilpet::Hand& out) noexcept;
+// The same with the new tile among the concealed tiles, as
+// to_counts(parse_hand(text, {}, &new_tile).hand, true) builds it.
+TILPET_ANSWERS_API bool hand_from_notation(std::string_view text, std::string_view new_tile,
+                                           tilpet::Hand& out) noexcept;
 
 // A one-line message for a failed parse: names the source, the 1-based
 // position and the reason, e.g.

@@ -50,6 +50,23 @@ inline std::string show(const Hand& h) {
     return s;
 }
 
+// Every field a caller can read: the counts, and what the answers read
+// instead of them (row keys, totals, copy levels, exhausted faces).
+inline void expect_same_hand(const Hand& got, const Hand& want, const std::string& what) {
+    EXPECT_TRUE(got == want) << what;
+    EXPECT_EQ(got.concealed(), want.concealed()) << what;
+    EXPECT_EQ(got.shown_rows(), want.shown_rows()) << what;
+    EXPECT_EQ(got.exhausted(), want.exhausted()) << what;
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(got.row_key(r), want.row_key(r)) << what << " row " << r;
+        EXPECT_EQ(got.row_total(r), want.row_total(r)) << what << " row " << r;
+    }
+    for (int n = 1; n <= 4; ++n) {
+        EXPECT_EQ(got.at_least(n), want.at_least(n)) << what << " level " << n;
+        EXPECT_EQ(got.faces_at_least(n), want.faces_at_least(n)) << what << " level " << n;
+    }
+}
+
 // The benchmarks' seeded generator (splitmix64), the same everywhere.
 using bench::Rng;
 

@@ -7,23 +7,6 @@ namespace {
 
 using namespace answers_test;
 
-// Every field a caller can read: the counts, and what the answers read
-// instead of them (row keys, totals, copy levels, exhausted faces).
-void expect_same(const Hand& got, const Hand& want, const std::string& what) {
-    EXPECT_TRUE(got == want) << what;
-    EXPECT_EQ(got.concealed(), want.concealed()) << what;
-    EXPECT_EQ(got.shown_rows(), want.shown_rows()) << what;
-    EXPECT_EQ(got.exhausted(), want.exhausted()) << what;
-    for (int r = 0; r < 4; ++r) {
-        EXPECT_EQ(got.row_key(r), want.row_key(r)) << what << " row " << r;
-        EXPECT_EQ(got.row_total(r), want.row_total(r)) << what << " row " << r;
-    }
-    for (int n = 1; n <= 4; ++n) {
-        EXPECT_EQ(got.at_least(n), want.at_least(n)) << what << " level " << n;
-        EXPECT_EQ(got.faces_at_least(n), want.faces_at_least(n)) << what << " level " << n;
-    }
-}
-
 FaceCounts counts_of(const Hand& h) {
     FaceCounts c{};
     for (int f = 0; f < kFaces; ++f) c[static_cast<std::size_t>(f)] = static_cast<std::uint8_t>(h.count(f));
@@ -38,7 +21,7 @@ TEST(hand_ways_in, counts_build_the_hand_adds_build) {
         const Hand want = seeded_hand(rng, n % 15, 0, n % 2 ? 34 : 5 + n % 7);
         Hand got = hand("9s");
         ASSERT_TRUE(hand_from_counts(counts_of(want), got));
-        expect_same(got, want, show(want));
+        expect_same_hand(got, want, show(want));
     }
     // the last face and the edges of every row
     Hand edges;
@@ -49,7 +32,7 @@ TEST(hand_ways_in, counts_build_the_hand_adds_build) {
     }
     Hand got;
     ASSERT_TRUE(hand_from_counts(c, got));
-    expect_same(got, edges, "four of every row's edge");
+    expect_same_hand(got, edges, "four of every row's edge");
 }
 
 TEST(hand_ways_in, counts_above_four_are_refused_and_leave_the_hand) {
@@ -61,7 +44,7 @@ TEST(hand_ways_in, counts_above_four_are_refused_and_leave_the_hand) {
             c[static_cast<std::size_t>(face)] = static_cast<std::uint8_t>(count);
             Hand h = before;
             EXPECT_FALSE(hand_from_counts(c, h)) << face << " x" << count;
-            expect_same(h, before, "untouched");
+            expect_same_hand(h, before, "untouched");
         }
     }
 }
@@ -80,7 +63,7 @@ TEST(hand_ways_in, records_build_the_hand_adds_build) {
         if (rec.HandCardNums - h.concealed() != flowers) continue;  // no room left for the flowers
         Hand got;
         ASSERT_TRUE(hand_from_record(rec, got)) << show(h);
-        expect_same(got, want, show(h));
+        expect_same_hand(got, want, show(h));
         EXPECT_EQ(got.flower_count(), flowers) << show(h);
     }
 }
@@ -121,7 +104,7 @@ TEST(hand_ways_in, records_with_what_add_refuses_are_refused) {
         c.spoil(rec);
         Hand h = base;
         EXPECT_FALSE(hand_from_record(rec, h)) << c.what;
-        expect_same(h, base, c.what);
+        expect_same_hand(h, base, c.what);
     }
 }
 
