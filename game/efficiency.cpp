@@ -20,21 +20,38 @@ Hand hand_of(const _UserTilpetData& record, bool has_drawn, Tilpet drawn) {
     return h;
 }
 
+namespace {
+
+// A tile's two fields as one index, for counting tiles without asking each
+// one's face.
+constexpr int tile_key(Tilpet t) { return t.color | t.value << 4; }
+
+struct FaceKeys {
+    std::uint8_t key[kFaces];
+};
+constexpr FaceKeys face_keys() {
+    FaceKeys k{};
+    for (int f = 0; f < kFaces; ++f) k.key[f] = static_cast<std::uint8_t>(tile_key(face_tile(f)));
+    return k;
+}
+constexpr FaceKeys kFaceKeys = face_keys();
+
+}  // namespace
+
+// Counted by tile key, a count per place without a branch on the tile, and
+// then read by face: markers (a concealed kong's hidden tiles) have no face
+// and are never read.
 void visible_tiles(const Observation& obs, FaceCounts& out) {
-    out.fill(0);
-    auto see = [&](Tilpet t) {
-        const int f = face_of(t);
-        if (f >= 0) out[static_cast<std::size_t>(f)]++;
-    };
+    std::uint8_t by_key[256] = {};
     for (Seat v = 0; v < kSeats; ++v) {
         const SeatView& sv = obs.seats[v];
-        for (int i = 0; i < sv.discard_count; ++i)
-            if (!sv.claimed[i]) see(sv.discards[i]);
+        for (int i = 0; i < sv.discard_count; ++i) by_key[tile_key(sv.discards[i])] += !sv.claimed[i];
         if (v == obs.seat) continue;
         for (int m = 0; m < sv.meld_count; ++m)
-            for (int i = 0; i < sv.melds[m].count; ++i) see(sv.melds[m].tiles[i]);
+            for (int i = 0; i < sv.melds[m].count; ++i) by_key[tile_key(sv.melds[m].tiles[i])]++;
     }
-    if (obs.offer && obs.robbing) see(obs.offered);
+    if (obs.offer && obs.robbing) by_key[tile_key(obs.offered)]++;
+    for (int f = 0; f < kFaces; ++f) out[static_cast<std::size_t>(f)] = by_key[kFaceKeys.key[f]];
 }
 
 namespace {
@@ -193,15 +210,42 @@ EfficiencyChooser::Discard EfficiencyChooser::best_discard(const Observation& ob
     return best;
 }
 
+namespace {
+
+// The hand after claiming the offered tile with `a` (a pung, kong or chow):
+// the tiles the meld takes out of the hand and the meld beside the others,
+// last, as the record the table then keeps reads. False when the hand does
+// not hold them.
+bool claimed_hand(const Hand& before, const Action& a, Hand& out) {
+    out = before;
+    const int face = face_of(a.tile);
+    if (a.kind == ActionKind::Chow) {
+        const int low = face - (a.shape == ChowShape::Low ? 0 : a.shape == ChowShape::Middle ? 1 : 2);
+        for (int f = low; f < low + 3; ++f)
+            if (f != face && !out.remove(f)) return false;
+        return out.add_meld(Meld{SHOW_TYPE_CHI, tile_of(low)});
+    }
+    const bool kong = a.kind == ActionKind::Kong;
+    for (int i = 0; i < (kong ? 3 : 2); ++i)
+        if (!out.remove(face)) return false;
+    return out.add_meld(Meld{kong ? SHOW_TYPE_GANG : SHOW_TYPE_PENG, a.tile});
+}
+
+}  // namespace
+
 // A pung or chow is taken when the hand it leaves is nearer to ready than
 // the hand now; a kong when it is no farther (its replacement tile comes
-// free) and no nearer pung or chow is on offer.
+// free) and no nearer pung or chow is on offer. The hand is read from the
+// record once; each claim's hand is that hand changed.
 Action EfficiencyChooser::claim(const Observation& obs, const Action* legal, int count) {
-    const int now = shanten(hand_of(obs.record, false, Tilpet{}), m_rules).minimum;
+    const Hand hand = hand_of(obs.record, false, Tilpet{});
+    const int now = shanten(hand, m_rules).minimum;
     // A pung or chow is the hand with the tile added and some tiles fixed
     // in a meld, so it is never nearer to ready than the hand with the tile
     // added and free: when that is no nearer, only a kong is weighed.
-    const bool helps = shanten(hand_of(obs.record, true, obs.offered), m_rules).minimum < now;
+    Hand with = hand;
+    with.add(obs.offered);
+    const bool helps = shanten(with, m_rules).minimum < now;
     const int flush = flush_suit(obs);
     const Action* meld = nullptr;
     const Action* kong = nullptr;
@@ -211,8 +255,9 @@ Action EfficiencyChooser::claim(const Observation& obs, const Action* legal, int
         if (k != ActionKind::Pung && k != ActionKind::Kong && k != ActionKind::Chow) continue;
         if (k != ActionKind::Kong && !helps) continue;
         if (flush >= 0 && legal[i].tile.color != flush) continue;
-        const _UserTilpetData rec = after_claim(m_rule, obs.record, legal[i]);
-        const int d = shanten(hand_of(rec, false, Tilpet{}), m_rules).minimum;
+        Hand after;
+        if (!claimed_hand(hand, legal[i], after)) after = hand_of(after_claim(m_rule, obs.record, legal[i]), false, Tilpet{});
+        const int d = shanten(after, m_rules).minimum;
         if (k == ActionKind::Kong) {
             kong = &legal[i];
             kong_distance = d;
