@@ -71,6 +71,15 @@ Tilpet chow_low(Tilpet t, ChowShape shape) {
     return shifted(t, shape == ChowShape::Low ? 0 : shape == ChowShape::Middle ? -1 : -2);
 }
 
+// Whether some tile stands three times or more among the concealed tiles.
+bool holds_thrice(const _UserTilpetData& rec) {
+    std::uint8_t seen[256] = {};
+    bool thrice = false;
+    for (int i = 0; i < rec.HandCardNums && i < 13; ++i)
+        thrice |= ++seen[rec.HandCard[i].color | rec.HandCard[i].value << 4] >= 3;
+    return thrice;
+}
+
 }  // namespace
 
 const char* official_fan_name(int fan) { return tilpet::fan_name(static_cast<Fan>(fan)); }
@@ -184,6 +193,7 @@ void Table::start(const TableOptions& options) {
     std::memset(static_cast<void*>(m_seats), 0, sizeof m_seats);
     for (SeatState& s : m_seats)
         for (Seat& f : s.meld_from) f = kNoSeat;
+    std::memset(m_claimedBy, kNoSeat, sizeof m_claimedBy);
     m_phase = Phase::Turn;
     m_toAct = kNoSeat;
     m_turns = 0;
@@ -241,8 +251,11 @@ void Table::credit_bonuses() {
     for (int i = 0; i < kSeats; ++i) {
         const Seat s = (m_options.dealer + i) % kSeats;
         _UserTilpetData* rec = &m_seats[s].record;
-        const int found[kBonusKinds] = {m_rule.IsHuSiXi(rec), m_rule.IsHuBanBan(rec), m_rule.IsHuQueYiSe(rec),
-                                        m_rule.IsHuLiuLiuShun(rec)};
+        // Four joys and six-six both need a tile held three times or more;
+        // most hands hold none, and the rule object is not asked then.
+        const bool thrice = holds_thrice(*rec);
+        const int found[kBonusKinds] = {thrice && m_rule.IsHuSiXi(rec), m_rule.IsHuBanBan(rec), m_rule.IsHuQueYiSe(rec),
+                                        thrice && m_rule.IsHuLiuLiuShun(rec)};
         for (int b = 0; b < kBonusKinds; ++b) {
             if (!found[b]) continue;
             log(EventKind::Bonus, s, Tilpet{}, kNoSeat, b);
@@ -487,6 +500,7 @@ void Table::claim_meld(const Action& a) {
     SeatState& giver = m_seats[from];
     giver.claimed[giver.discard_count - 1] = true;
     giver.taken_by[giver.discard_count - 1] = static_cast<std::uint8_t>(c + 1);
+    m_claimedBy[from][giver.discard_count - 1] = static_cast<std::int8_t>(c);
     m_claims++;
     unsigned char entry = 0;
     if (a.kind == ActionKind::Chow) {
@@ -605,6 +619,7 @@ void Table::win(Seat s, Seat paid_by, Tilpet tile, unsigned kinds, bool robbed) 
         SeatState& giver = m_seats[paid_by];
         giver.claimed[giver.discard_count - 1] = true;
         giver.taken_by[giver.discard_count - 1] = static_cast<std::uint8_t>(s + 1);
+        m_claimedBy[paid_by][giver.discard_count - 1] = static_cast<std::int8_t>(s);
     }
     m_pendingEntry = -1;
     log(EventKind::Win, s, tile, paid_by == kNoSeat ? s : paid_by, static_cast<int>(kinds));
@@ -704,7 +719,7 @@ void Table::observation(Seat seat, Observation& out) const {
         sv.discard_count = st.discard_count;
         std::memcpy(static_cast<void*>(sv.discards), st.discards, sizeof sv.discards);
         std::memcpy(sv.claimed, st.claimed, sizeof sv.claimed);
-        for (int d = 0; d < kMaxDiscards; ++d) sv.claimed_by[d] = static_cast<std::int8_t>(st.taken_by[d] - 1);
+        std::memcpy(sv.claimed_by, m_claimedBy[v], sizeof sv.claimed_by);
         sv.flower_count = st.flower_count;
         std::memcpy(static_cast<void*>(sv.flowers), st.flowers, sizeof sv.flowers);
         sv.score = m_result.scores[v];
@@ -718,7 +733,9 @@ void Table::observation(Seat seat, Observation& out) const {
     out.steps = valid ? m_seatSteps[seat] : 0;
     out.prevalent_wind = m_options.prevalent_wind;
     out.fan_count = m_phase == Phase::Finished ? m_result.fan_count : 0;
-    for (int i = 0; i < kMaxScoredFans; ++i) out.fans[i] = i < out.fan_count ? m_result.fans[i] : ScoredFan{};
+    // The result's fans are filled only by the win that finishes the hand,
+    // and zero past its count: copied whole, they are the fans shown.
+    std::memcpy(static_cast<void*>(out.fans), m_result.fans, sizeof out.fans);
 }
 
 Observation Table::observation(Seat seat) const {

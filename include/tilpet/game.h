@@ -425,6 +425,10 @@ private:
 
     // The faces each seat wins on (bit per face) with the record they were
     // found for: a record that changed is asked again.
+    // SeatState::taken_by as the observation shows it (the seat, or
+    // kNoSeat), kept beside it so that an observation copies it whole.
+    std::int8_t m_claimedBy[kSeats][kMaxDiscards] = {};
+
     _UserTilpetData m_waitsRecord[kSeats] = {};
     std::uint64_t m_waits[kSeats] = {};
     bool m_waitsKnown[kSeats] = {};
