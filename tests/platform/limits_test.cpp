@@ -3,6 +3,7 @@
 // ZGetError, before anything near the declared size is allocated.
 #include "pack_files.h"
 #include "platform_support.h"
+#include "scale.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -187,10 +188,6 @@ TEST(limits, a_file_at_the_entry_cap_is_read) {
     EXPECT_NE(std::string(ZGetError()).find("over the limit"), std::string::npos) << ZGetError();
 }
 
-// Memory that runs out while an image decodes is a refusal, not an abort.
-// Not checked in sanitizer builds, whose runtimes reserve more address space
-// than any limit leaves; the release suite checks it.
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // Loads big.png of `dir` with the address space limited to what is mapped
 // already and a little more, not enough for the decoded image; exits 0
 // when the load is refused with a message.
@@ -211,11 +208,15 @@ TEST(limits, a_file_at_the_entry_cap_is_read) {
     std::_Exit(sprite == nullptr && *ZGetError() ? 0 : 1);
 }
 
+// Memory that runs out while an image decodes is a refusal, not an abort.
+// Not checked in sanitizer builds, whose runtimes reserve more address space
+// than any limit leaves and end the process themselves; the release suite
+// checks it.
 TEST(limits, running_out_of_memory_is_refused) {
+    if (engine_test::kSanitized) GTEST_SKIP() << "a sanitizer's allocator ends the process itself";
     pt::ScratchDir dir;
     dir.write("big.png", text(encoded_png(4096, 4096, 0x336699)));  // 64 MiB decoded
     EXPECT_EXIT(load_with_little_memory(dir.path().string()), ::testing::ExitedWithCode(0), "big.png.*(memory|Out of)");
 }
-#endif
 
 }  // namespace
