@@ -339,6 +339,10 @@ bool Table::official_fans(Seat s, Tilpet tile, bool self_drawn, Result* out) {
     const SeatState& st = m_seats[s];
     Hand hand;
     if (!hand_from_record(st.record, hand)) return false;
+    // Asked whether the seat may win, most hands the tile does not even
+    // complete: the winning shapes alone answer those (they are the hands
+    // count_fans scores at all), before the table is read for the context.
+    if (!out && !official_complete(hand, face_index(tile))) return false;
     for (int i = 0; i < st.flower_count; ++i) hand.add(st.flowers[i]);
     WinContext c;
     c.self_drawn = self_drawn;
