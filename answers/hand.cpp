@@ -4,6 +4,7 @@
 
 #include <cmjrule.h>
 
+#include <array>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -133,7 +134,6 @@ struct Derived {
 #if defined(__SSE2__)
 
 __m128i load16(const std::uint8_t* p) noexcept { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-__m128i load8(const std::uint8_t* p) noexcept { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
 
 // Bit 7 of each byte of three vectors (faces 0-15, 16-31, 32-33) as one
 // word of 34 bits.
@@ -148,13 +148,25 @@ std::uint32_t lane_bytes(__m128i v) noexcept {
     return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
 }
 
-// Sixteen faces to a vector, every load inside the 34 counts (the last two
-// faces are moved down from a load that ends at the last count), so that
-// nothing waits on a copy. False, with nothing written, when a count passes
-// four.
-bool fill_counts(const std::uint8_t* c, const Derived& out) noexcept {
+// The counts as three vectors, faces 0-15, 16-31 and 32-33 (zeros beyond):
+// from 34 counts, every load inside them (the last two faces moved down
+// from a load that ends at the last count); from a padded buffer of 48
+// bytes, aligned loads that meet the stores that wrote it.
+struct Counts16 {
+    __m128i lo, mid, hi;
+};
+Counts16 vectors_of(const std::uint8_t* c, bool padded) noexcept {
+    if (padded)
+        return {_mm_load_si128(reinterpret_cast<const __m128i*>(c)), _mm_load_si128(reinterpret_cast<const __m128i*>(c + 16)),
+                _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(c + 32)), _mm_setr_epi16(-1, 0, 0, 0, 0, 0, 0, 0))};
+    return {load16(c), load16(c + 16), _mm_srli_si128(load16(c + 18), 14)};
+}
+
+// False, with nothing written, when a count passes four.
+bool fill_counts(const std::uint8_t* c, bool padded, const Derived& out) noexcept {
+    const Counts16 v = vectors_of(c, padded);
     const __m128i zero = _mm_setzero_si128();
-    const __m128i lo = load16(c), mid = load16(c + 16), hi = _mm_srli_si128(load16(c + 18), 14);
+    const __m128i lo = v.lo, mid = v.mid, hi = v.hi;
     // A count above four is still above zero after four is taken off.
     const __m128i most = _mm_max_epu8(_mm_max_epu8(lo, mid), hi);
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(most, _mm_set1_epi8(4)), zero)) != 0xFFFF) return false;
@@ -174,10 +186,14 @@ bool fill_counts(const std::uint8_t* c, const Derived& out) noexcept {
 
     // The first eight values of each row, rows 0 and 1 in one vector, rows 2
     // and 3 in the other (row 3's seven moved down a byte); the ninth apart.
-    const __m128i rows01 = _mm_unpacklo_epi64(load8(c), load8(c + 9));
-    const __m128i rows23 = _mm_unpacklo_epi64(load8(c + 18), _mm_srli_epi64(load8(c + 26), 8));
-    const __m128i ninth =
-        _mm_insert_epi16(_mm_insert_epi16(_mm_cvtsi32_si128(c[8]), c[17], 2), c[26], 4);  // 16-bit lanes 0, 2, 4
+    const __m128i rows01 = _mm_unpacklo_epi64(lo, _mm_or_si128(_mm_srli_si128(lo, 9), _mm_slli_si128(mid, 7)));
+    const __m128i rows23 =
+        _mm_unpacklo_epi64(_mm_srli_si128(mid, 2), _mm_or_si128(_mm_srli_si128(mid, 11), _mm_slli_si128(hi, 5)));
+    // Faces 8, 17 and 26 in 16-bit lanes 0, 2 and 4.
+    const __m128i ninth = _mm_or_si128(
+        _mm_and_si128(_mm_srli_si128(lo, 8), _mm_setr_epi16(0xFF, 0, 0, 0, 0, 0, 0, 0)),
+        _mm_or_si128(_mm_and_si128(_mm_slli_si128(mid, 3), _mm_setr_epi16(0, 0, 0xFF, 0, 0, 0, 0, 0)),
+                     _mm_and_si128(_mm_srli_si128(mid, 2), _mm_setr_epi16(0, 0, 0, 0, 0xFF, 0, 0, 0))));
     // Totals: the eight values of a half summed, the ninth added.
     const __m128i sums = _mm_add_epi16(_mm_packs_epi32(_mm_sad_epu8(rows01, zero), _mm_sad_epu8(rows23, zero)), ninth);
     const std::uint32_t totals = lane_bytes(sums);
@@ -224,7 +240,7 @@ constexpr std::uint32_t base5(std::uint64_t w) noexcept {
 // The portable way, eight faces to a word (the counts padded with zeros):
 // row keys and totals, the copy levels (counts are three bits: at least 2
 // is bit 1 or 2, at least 3 bit 2 or both low bits) and their sizes.
-bool fill_counts(const std::uint8_t* counts, const Derived& out) noexcept {
+bool fill_counts(const std::uint8_t* counts, bool, const Derived& out) noexcept {
     std::uint8_t padded[48] = {};
     std::memcpy(padded, counts, kFaces);
     std::uint64_t word[5];
@@ -263,40 +279,102 @@ bool fill_counts(const std::uint8_t* counts, const Derived& out) noexcept {
 
 }  // namespace
 
-bool hand_from_counts(const FaceCounts& counts, Hand& out) noexcept {
-    // Every field written once, straight into `out` (a cleared copy first
-    // costs as much again); fill_counts writes nothing when it refuses.
-    Hand& h = out;
-    if (!fill_counts(counts.data(), {h.keys_, h.totals_, h.levels_, h.level_sizes_, h.concealed_})) return false;
-    std::memset(h.shown_, 0, sizeof h.shown_);
-    std::memset(h.flowers_, 0, sizeof h.flowers_);
-    for (Meld& m : h.melds_) m = Meld();
-    h.shown_rows_ = 0;
-    h.meld_count_ = 0;
-    std::memcpy(h.counts_, counts.data(), kFaces);
-    h.exhausted_ = h.levels_[3];
+bool Hand::fill(const std::uint8_t* counts, const std::uint8_t* flowers, bool padded) noexcept {
+    // Every field written once, straight into the hand (a cleared copy
+    // first costs as much again); fill_counts writes nothing when it refuses.
+    if (!fill_counts(counts, padded, {keys_, totals_, levels_, level_sizes_, concealed_})) return false;
+    std::memcpy(counts_, counts, kFaces);
+    std::memset(shown_, 0, sizeof shown_);
+    std::memcpy(flowers_, flowers, sizeof flowers_);
+    for (Meld& m : melds_) m = Meld();
+    shown_rows_ = 0;
+    meld_count_ = 0;
+    exhausted_ = levels_[3];
     return true;
 }
 
-// The concealed tiles counted first, then built at once; the melds go in
-// through add_meld, which checks them against the concealed copies.
-bool hand_from_record(const _UserTilpetData& record, Hand& out) noexcept {
-    Hand h;
+bool hand_from_counts(const FaceCounts& counts, Hand& out) noexcept {
+    constexpr std::uint8_t kNoFlowers[kFlowerFaces] = {};
+    return out.fill(counts.data(), kNoFlowers, false);
+}
+
+namespace {
+
+// Where a record's tile is counted: its face 0-33, its flower's slot
+// 34-41, or slot 42 for what no hand holds (a marker, a value beyond its
+// kind).
+constexpr int kRefusedSlot = kFaces + kFlowerFaces;
+constexpr int slot_of(int color, int value) noexcept {
+    return color < 3 && value < 9                           ? color * 9 + value
+           : color == 3 && value < 7                        ? kHonourFace + value
+           : color == kFlowerColor && value < kFlowerFaces ? kFaces + value
+                                                            : kRefusedSlot;
+}
+// A record's tiles (and the extra tile when not null) counted by slot into
+// 48 bytes (16-byte aligned).
+void count_slots(const Tilpet* tiles, int n, const Tilpet* extra, std::uint8_t* slots) noexcept {
+#if defined(__SSE2__)
+    // A tile's byte: its color in the low four bits, its value in the high
+    // four (the record's layout, read as one byte rather than two fields).
+    const auto byte_of = [](Tilpet t) {
+        unsigned char b;
+        std::memcpy(&b, &t, 1);
+        return b;
+    };
+    // In three vectors, a one at the tile's slot added for each tile, so
+    // that no count waits on the one stored before it.
+    struct alignas(16) Ones {
+        std::uint8_t at[kRefusedSlot + 1][48];
+    };
+    static constexpr Ones kOne = [] {
+        Ones one{};
+        for (int s = 0; s <= kRefusedSlot; ++s) one.at[s][s] = 1;
+        return one;
+    }();
+    // By the tile's byte, the offset of its slot's row of kOne.
+    static constexpr std::array<std::uint16_t, 256> kRowOfByte = [] {
+        std::array<std::uint16_t, 256> row{};
+        for (int b = 0; b < 256; ++b) row[static_cast<std::size_t>(b)] = static_cast<std::uint16_t>(48 * slot_of(b & 15, b >> 4));
+        return row;
+    }();
+    const auto* base = reinterpret_cast<const std::uint8_t*>(kOne.at);
+    __m128i a = _mm_setzero_si128(), b = a, c = a;
+    const auto count = [&](Tilpet t) {
+        const auto* one = reinterpret_cast<const __m128i*>(base + kRowOfByte[byte_of(t)]);
+        a = _mm_add_epi8(a, _mm_load_si128(one));
+        b = _mm_add_epi8(b, _mm_load_si128(one + 1));
+        c = _mm_add_epi8(c, _mm_load_si128(one + 2));
+    };
+    for (int i = 0; i < n; ++i) count(tiles[i]);
+    if (extra) count(*extra);
+    _mm_store_si128(reinterpret_cast<__m128i*>(slots), a);
+    _mm_store_si128(reinterpret_cast<__m128i*>(slots + 16), b);
+    _mm_store_si128(reinterpret_cast<__m128i*>(slots + 32), c);
+#else
+    std::memset(slots, 0, 48);
+    for (int i = 0; i < n; ++i) ++slots[slot_of(tiles[i].color, tiles[i].value)];
+    if (extra) ++slots[slot_of(extra->color, extra->value)];
+#endif
+}
+
+}  // namespace
+
+// The concealed tiles counted first (the new tile among them when there is
+// one), then built at once; the melds go in through add_meld, which checks
+// them against the concealed copies.
+bool Hand::read_record(const _UserTilpetData& record, const Tilpet* new_tile, Hand& out) noexcept {
     if (record.HandCardNums < 0 || record.HandCardNums > 13) return false;
-    unsigned bad = 0;
-    for (int i = 0; i < record.HandCardNums; ++i) {
-        const Tilpet t = record.HandCard[i];
-        if (t.color == kFlowerColor) {
-            bad |= t.value >= kFlowerFaces || h.flowers_[t.value & 7] >= kMaxCopies;
-            ++h.flowers_[t.value & 7];
-            continue;
-        }
-        const int f = face_of(t);
-        bad |= f < 0;
-        ++h.counts_[f < 0 ? 0 : f];
-    }
-    if (bad || !fill_counts(h.counts_, {h.keys_, h.totals_, h.levels_, h.level_sizes_, h.concealed_})) return false;
-    h.exhausted_ = h.levels_[3];
+    alignas(16) std::uint8_t slots[48];
+    count_slots(record.HandCard, record.HandCardNums, new_tile, slots);
+    std::uint64_t flowers;
+    std::memcpy(&flowers, slots + kFaces, sizeof flowers);
+    // A refused tile, or a fifth flower: a byte of at most 14 above 4 sets
+    // its top bit when 123 is added.
+    if (slots[kRefusedSlot] || ((flowers + 0x7B7B7B7B7B7B7B7Bull) & 0x8080808080808080ull)) return false;
+    if ((record.ShowType[0] | record.ShowType[1] | record.ShowType[2] | record.ShowType[3]) == 0)
+        return out.fill(slots, slots + kFaces, true);
+    Hand h;
+    if (!h.fill(slots, slots + kFaces, true)) return false;
     for (int k = 0; k < 4; ++k) {
         if (record.ShowType[k] <= 0) continue;
         Meld m;
@@ -306,6 +384,14 @@ bool hand_from_record(const _UserTilpetData& record, Hand& out) noexcept {
     }
     out = h;
     return true;
+}
+
+bool hand_from_record(const _UserTilpetData& record, Hand& out) noexcept {
+    return Hand::read_record(record, nullptr, out);
+}
+
+bool hand_from_record(const _UserTilpetData& record, Tilpet new_tile, Hand& out) noexcept {
+    return Hand::read_record(record, &new_tile, out);
 }
 
 _UserTilpetData record_of(const Hand& hand) noexcept {

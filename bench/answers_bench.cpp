@@ -140,6 +140,11 @@ void register_answer_benchmarks() {
         p.scratch.add(p.deals[k].newcard);
         return p.scratch.row_key(0);
     }, 0);
+    // The same in one pass, the new tile counted with the record's.
+    add("hand_from_record_new", kFourteen, true, [](Pool& p, std::size_t k, const tilpet::Rules&) {
+        tilpet::hand_from_record(p.deals[k].user, p.deals[k].newcard, p.scratch);
+        return p.scratch.row_key(0);
+    }, 0);
     add("hand_from_notation", kFourteen, true, [](Pool& p, std::size_t k, const tilpet::Rules&) {
         tilpet::notation::hand_from_notation(p.texts[k], p.new_texts[k], p.scratch);
         return p.scratch.row_key(0);

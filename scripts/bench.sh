@@ -73,7 +73,7 @@ awk -F, '
     }
     # The complete answers against one CheckCardGroup of the same hands, as
     # dealt and with one or two melds shown.
-    n_answers = split("shanten waits useful_tiles discard_choices discard_distances hand_floor hand_from_counts hand_from_record hand_from_notation parse_hand classify is_complete", answers, " ")
+    n_answers = split("shanten waits useful_tiles discard_choices discard_distances hand_floor hand_from_counts hand_from_record hand_from_record_new hand_from_notation parse_hand classify is_complete", answers, " ")
     for (a = 1; a <= n_answers; a++)
       for (s = 1; s <= 2; s++) {
         set = s == 1 ? "random" : "biased"

@@ -127,6 +127,7 @@ struct Meld {
 class Hand;
 TILPET_ANSWERS_API bool hand_from_counts(const FaceCounts& counts, Hand& out) noexcept;
 TILPET_ANSWERS_API bool hand_from_record(const _UserTilpetData& record, Hand& out) noexcept;
+TILPET_ANSWERS_API bool hand_from_record(const _UserTilpetData& record, Tilpet new_tile, Hand& out) noexcept;
 
 // A hand as counts: the concealed tiles by face, the flowers apart, and up
 // to four melds. Its mutators refuse (answer false, change nothing) what no
@@ -174,8 +175,15 @@ public:
 private:
     friend bool hand_from_counts(const FaceCounts& counts, Hand& out) noexcept;
     friend bool hand_from_record(const _UserTilpetData& record, Hand& out) noexcept;
+    friend bool hand_from_record(const _UserTilpetData& record, Tilpet new_tile, Hand& out) noexcept;
 
     void note_copies(int face) noexcept;
+    // Every field of a hand without melds from its 34 counts by face and 8
+    // by flower; false, nothing written, when a face's count passes four.
+    // `padded`: counts is 16-byte aligned with 48 bytes readable.
+    bool fill(const std::uint8_t* counts, const std::uint8_t* flowers, bool padded) noexcept;
+    // The record's hand, with the new tile when not null.
+    static bool read_record(const _UserTilpetData& record, const Tilpet* new_tile, Hand& out) noexcept;
 
     std::uint32_t keys_[4] = {};
     std::uint64_t levels_[4] = {};  // bit f of levels_[i]: count(f) > i
@@ -199,6 +207,10 @@ TILPET_ANSWERS_API bool hand_from_counts(const FaceCounts& counts, Hand& out) no
 // and its meld entries in use. False when the record holds what Hand
 // refuses (a count out of 0-13, a marker, a fifth copy, a bad meld).
 TILPET_ANSWERS_API bool hand_from_record(const _UserTilpetData& record, Hand& out) noexcept;
+// The same with the new tile among the concealed tiles: what
+// hand_from_record and then add(new_tile) build, in one pass, and false
+// (out untouched) where either refuses.
+TILPET_ANSWERS_API bool hand_from_record(const _UserTilpetData& record, Tilpet new_tile, Hand& out) noexcept;
 // The record of a hand: concealed tiles sorted, melds in entries 0 up.
 // Flowers have no place in a record and are left out.
 TILPET_ANSWERS_API _UserTilpetData record_of(const Hand& hand) noexcept;

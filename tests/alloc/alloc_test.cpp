@@ -13,6 +13,7 @@
 #include <tilpet/answers.h>
 #include <tilpet/bots.h>
 #include <tilpet/game.h>
+#include <tilpet/notation.h>
 
 #include <gtest/gtest.h>
 
@@ -365,6 +366,8 @@ TEST(no_allocation, complete_answers) {
                 for (int f = 0; f < tilpet::kFaces; ++f) counts[static_cast<std::size_t>(f)] = static_cast<std::uint8_t>(fourteen.count(f));
                 tilpet::Hand again;
                 sink += tilpet::hand_from_counts(counts, again) + tilpet::hand_from_record(tilpet::record_of(hand), again);
+                sink += tilpet::hand_from_record(tilpet::record_of(hand), tilpet::tile_of(0), again);
+                sink += tilpet::notation::hand_from_notation(c.concealed, "1m", again);
             });
             EXPECT_EQ(drawn, 0) << c.concealed;
             EXPECT_NE(sink, -1);

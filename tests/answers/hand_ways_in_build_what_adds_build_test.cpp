@@ -3,6 +3,8 @@
 // included, and refuse what add refuses without touching their output.
 #include "answer_support.h"
 
+#include <cstring>
+
 namespace {
 
 using namespace answers_test;
@@ -106,6 +108,37 @@ TEST(hand_ways_in, records_with_what_add_refuses_are_refused) {
         EXPECT_FALSE(hand_from_record(rec, h)) << c.what;
         expect_same_hand(h, base, c.what);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The new tile read with the record builds what the record and then add
+// build, and is refused where either refuses (the output untouched): every
+// face, flower and marker byte as the new tile, beside seeded records with
+// and without melds, fourth copies and flowers.
+TEST(hand_ways_in, records_with_their_new_tile_build_what_record_then_add_builds) {
+    Rng rng(0x4E3711E);
+    int accepted = 0, refused = 0;
+    for (int n = 0; n < 3000; ++n) {
+        const Hand h = n % 3 ? shaped_hand(rng, 13, n % 4) : seeded_hand(rng, 13, n % 5, n % 2 ? 34 : 4);
+        _UserTilpetData rec = record_of(h);
+        if (n % 5 == 0 && rec.HandCardNums < 13) rec.HandCard[rec.HandCardNums++] = Tilpet{4, static_cast<unsigned char>(n % 8)};
+        const auto byte = static_cast<unsigned char>(n % 7 ? rng.below(256) : 0x04 | (n % 8) << 4);  // some flowers
+        Tilpet tile;
+        std::memcpy(&tile, &byte, 1);
+        Hand want;
+        const bool ok = hand_from_record(rec, want) && want.add(tile);
+        const Hand before = hand("19m19p19s1234567z");
+        Hand got = before;
+        ASSERT_EQ(hand_from_record(rec, tile, got), ok) << show(h) << " + byte " << unsigned(byte);
+        expect_same_hand(got, ok ? want : before, show(h));
+        (ok ? accepted : refused)++;
+    }
+    // Both sides of the verdict are met often.
+    EXPECT_GT(accepted, 500);
+    EXPECT_GT(refused, 500);
 }
 
 }  // namespace
