@@ -120,67 +120,6 @@ MeldedRows melded_rows(const Hand& h, const std::uint32_t (&keys)[4]) {
     return m;
 }
 
-// A hand with melds whose rows all read as the tables have them (no
-// numbered row's vector of its own): the rows' best ids, the honours' from
-// their key beside the honour melds, and the melded rows.
-struct TableRows {
-    bool all = true;
-    int sets;
-    unsigned id[4];
-    unsigned left, right;  // the merges of rows 0 and 1, and of 2 and 3
-    forms::MeldedRow melded[3];
-};
-TableRows table_rows(const Hand& h, const std::uint32_t (&keys)[4]) {
-    TableRows t;
-    t.sets = 4 - h.melds();
-    forms::RowBest own;
-    for (int r = 0; r < 3; ++r) {
-        t.id[r] = shapes::best_id(shapes::numbered(keys[r]));
-        if (!forms::is_melded_row(h, r)) continue;
-        t.melded[r] = forms::melded_row(h, r);
-        t.all = t.all && !forms::own_vector(t.melded[r], keys[r], h.row_total(r), own);
-    }
-    t.id[3] = shapes::best_id(shapes::honours(forms::honour_key(h, keys[3])));
-    t.left = shapes::kSuitPairs[t.id[0] * shapes::kNumberedBests + t.id[1]];
-    t.right = shapes::kMixedPairIds[t.id[2] * shapes::kHonourBests + t.id[3]];
-    return t;
-}
-
-// The overlap with row r holding `key` (`total` tiles) instead: from the
-// merged tables unless that row then has a vector of its own, which is
-// combined with the other rows' table vectors.
-int table_overlap_with(const Hand& h, const TableRows& t, const std::uint32_t (&keys)[4], int r, std::uint32_t key,
-                       int total) {
-    unsigned id[4] = {t.id[0], t.id[1], t.id[2], t.id[3]};
-    forms::RowBest own;
-    if (r == 3) {
-        id[3] = shapes::best_id(shapes::honours(forms::honour_key(h, key)));
-    } else if (forms::is_melded_row(h, r) && forms::own_vector(t.melded[r], key, total, own)) {
-        forms::RowBest rows[4];
-        for (int o = 0; o < 4; ++o) rows[o] = forms::table_best(o, o == 3 ? forms::honour_key(h, keys[3]) : keys[o]);
-        rows[r] = own;
-        return forms::combine_rows(rows, t.sets);
-    } else {
-        id[r] = shapes::best_id(shapes::numbered(key));
-    }
-    // Only the changed row's half of the merge is looked up again.
-    const unsigned left = r < 2 ? shapes::kSuitPairs[id[0] * shapes::kNumberedBests + id[1]] : t.left;
-    const unsigned right = r < 2 ? t.right : shapes::kMixedPairIds[id[2] * shapes::kHonourBests + id[3]];
-    return shapes::merged_overlap(t.sets, left, right);
-}
-
-// The draws that raise the overlap of such a hand, as the bare hand's are.
-std::uint64_t table_raises(const Hand& h, const TableRows& t, int overlap) {
-    const std::uint32_t keys[4] = {h.row_key(0), h.row_key(1), h.row_key(2), h.row_key(3)};
-    std::uint64_t out = 0;
-    for (int f : TileSet(~h.exhausted().bits())) {
-        const int r = f < kHonourFace ? f / 9 : 3, v = f < kHonourFace ? f % 9 : f - kHonourFace;
-        if (table_overlap_with(h, t, keys, r, keys[r] + kPow5[v], h.row_total(r) + 1) > overlap)
-            out |= std::uint64_t{1} << f;
-    }
-    return out;
-}
-
 // The faces whose draw raises the standard overlap of a 13 - 3m tile hand.
 std::uint64_t standard_raises(const Hand& h, int overlap) {
     std::uint64_t out = 0;
@@ -202,7 +141,6 @@ std::uint64_t standard_raises(const Hand& h, int overlap) {
         }
         return out;
     }
-    if (const TableRows t = table_rows(h, keys); t.all) return table_raises(h, t, overlap);
     // With a row of its own: every row's vector once, the other three rows
     // merged for each, then per draw only the row it joins again.
     const MeldedRows rows = melded_rows(h, keys);
@@ -289,6 +227,126 @@ int unseen_of(const Hand& h, int f, const FaceCounts& visible) {
 
 int row_of(int face) { return face < kHonourFace ? face / 9 : 3; }
 int value_of(int face) { return face < kHonourFace ? face % 9 : face - kHonourFace; }
+
+// A hand with melds as the tables read it: the rows' keys (the honours'
+// without the faces an honour meld shows), each face's step in its row's
+// key (0 for such an honour face, whose tiles keep nothing, and for a face
+// held four times, which is never drawn), the numbered rows beside melds,
+// and the merge of the rows for the sets still needed.
+struct MeldedView {
+    int sets;
+    unsigned melded = 0;  // bit r < 3: row r shows meld tiles
+    std::uint32_t key[4];
+    int total[4];
+    std::uint32_t step[kFaces];
+    std::uint64_t open;  // the faces not held four times
+    forms::MeldedRow row[3];
+    const std::uint8_t* merge;  // [left * kMixedPairs + right]
+
+    explicit MeldedView(const Hand& h) : sets(4 - h.melds()), open(~h.exhausted().bits() & TileSet::kAll) {
+        for (int r = 0; r < 4; ++r) total[r] = h.row_total(r);
+        for (int r = 0; r < 3; ++r) {
+            key[r] = h.row_key(r);
+            if (!forms::is_melded_row(h, r)) continue;
+            melded |= 1u << r;
+            row[r] = forms::melded_row(h, r);
+        }
+        key[3] = forms::honour_key(h, h.row_key(3));
+        for (int f = 0; f < kFaces; ++f) {
+            const bool kept = f < kHonourFace || h.copies(f) == h.count(f);
+            step[f] = (open >> f & 1u) && kept ? kPow5[value_of(f)] : 0;
+        }
+        merge = shapes::kFewerSetsOverlap + std::size_t{static_cast<unsigned>(sets) * shapes::kSuitMerges} * shapes::kMixedPairs;
+    }
+    // The step a held tile of face d takes out of its row's key: none for
+    // an honour face a meld shows, whose tiles keep nothing.
+    static std::uint32_t out_step(const Hand& h, int d) {
+        return d >= kHonourFace && h.copies(d) != h.count(d) ? 0 : kPow5[value_of(d)];
+    }
+    static unsigned id(int r, std::uint32_t k) { return shapes::best_id(shapes::row(r, k)); }
+    static unsigned left(const unsigned (&ids)[4]) { return shapes::kSuitPairs[ids[0] * shapes::kNumberedBests + ids[1]]; }
+    static unsigned right(const unsigned (&ids)[4]) { return shapes::kMixedPairIds[ids[2] * shapes::kHonourBests + ids[3]]; }
+    int overlap(unsigned l, unsigned r) const { return merge[l * shapes::kMixedPairs + r]; }
+    int overlap(const unsigned (&ids)[4]) const { return overlap(left(ids), right(ids)); }
+    // Bit f for the faces of the numbered rows beside melds whose key,
+    // row r's with `change` added (0: the row as held), the filter does
+    // not clear: every read independent of the others, so that their
+    // misses overlap.
+    std::uint64_t maybe_own_draws(int r, std::uint32_t k, int t) const {
+        std::uint64_t out = 0;
+        for (int v = 0; v < 9; ++v) out |= std::uint64_t{forms::maybe_own(row[r], k + kPow5[v], t + 1)} << v;
+        return out << (9 * r) & open;
+    }
+    // The overlap with row r holding its own vector, the others as the
+    // tables have them for `keys`.
+    int own_overlap(const std::uint32_t (&keys)[4], int r, const forms::RowBest& own) const {
+        forms::RowBest rows[4];
+        for (int o = 0; o < 4; ++o) rows[o] = o == r ? own : forms::table_best(o, keys[o]);
+        return forms::combine_rows(rows, sets);
+    }
+};
+
+// The distance and useful draws of a 13 - 3m tile hand with melds. The
+// filter is asked first for the rows as held and every draw into a row
+// beside melds, all at once; only what it does not clear is probed. Where
+// no row as held has a vector of its own, each draw is two halves of the
+// merge, as for a hand without melds, and a draw whose row then has a
+// vector of its own is combined from the rows' vectors.
+struct MeldedAnswer {
+    Distance distance;
+    std::uint64_t useful;
+};
+MeldedAnswer melded_useful(const Hand& h, const Rules& rules) {
+    const MeldedView m(h);
+    std::uint64_t maybe = 0;
+    bool held_maybe = false;
+    for (int r = 0; r < 3; ++r) {
+        if (!(m.melded >> r & 1u)) continue;
+        held_maybe |= forms::maybe_own(m.row[r], m.key[r], m.total[r]);
+        maybe |= m.maybe_own_draws(r, m.key[r], m.total[r]);
+    }
+    forms::RowBest own;
+    for (int r = 0; r < 3 && held_maybe; ++r)
+        if ((m.melded >> r & 1u) && forms::own_vector(m.row[r], m.key[r], m.total[r], own)) {
+            const forms::Overlaps o = forms::overlaps(h, rules);
+            const Distance d = distance_of(h, o);
+            return {d, useful_of(h, rules, o, d)};
+        }
+    unsigned id[4];
+    for (int r = 0; r < 4; ++r) id[r] = m.id(r, m.key[r]);
+    const unsigned left = MeldedView::left(id), right = MeldedView::right(id);
+    const int standard = m.overlap(left, right), target = target_size(h);
+    const Levels l = forms::levels(h);
+    forms::Overlaps o;
+    for (int& f : o.form) f = kNone;
+    o.form[static_cast<int>(Form::standard)] = standard;
+    if (forms::admitted(h, rules, Form::all_258)) o.form[static_cast<int>(Form::all_258)] = forms::all_258_overlap(l, target);
+    const Distance d = distance_of(target, o);
+    const std::uint64_t useful = useful_from(l, h.exhausted().bits(), target, rules, o, d, [&] {
+        std::uint64_t raises = 0;
+        for (int r = 0; r < 4; ++r)
+            for (int v = 0; v < (r == 3 ? 7 : 9); ++v) {
+                const int f = 9 * r + v;
+                unsigned more[4] = {id[0], id[1], id[2], id[3]};
+                more[r] = m.id(r, m.key[r] + m.step[f]);
+                const unsigned lo = r < 2 ? MeldedView::left(more) : left;
+                const unsigned hi = r < 2 ? right : MeldedView::right(more);
+                raises |= std::uint64_t{m.overlap(lo, hi) > standard} << f;
+            }
+        // A draw whose row then has a vector of its own: the filter's
+        // other answers probed.
+        for (int f : TileSet(maybe)) {
+            const int r = row_of(f);
+            std::uint32_t keys[4] = {m.key[0], m.key[1], m.key[2], m.key[3]};
+            keys[r] += m.step[f];
+            if (!forms::own_vector(m.row[r], keys[r], m.total[r] + 1, own)) continue;
+            const std::uint64_t bit = std::uint64_t{1} << f;
+            raises = (raises & ~bit) | (m.own_overlap(keys, r, own) > standard ? bit : 0);
+        }
+        return raises & m.open;
+    });
+    return {d, useful};
+}
 
 // A hand without melds read once for all its discards: each row's table
 // entry, and per face the row with that tile more and with it fewer. The
@@ -657,6 +715,42 @@ void bare_distances(const Hand& h, const Rules& rules, DiscardDistances& out) {
     }
 }
 
+// The distances after each discard of a hand with melds whose rows as
+// held read as the tables have them (false, and nothing filled, for any
+// other): per discard only its row's id again, or, where the filter does
+// not clear the row it leaves and the probe lists it, that row's vector
+// against the others'.
+bool melded_table_distances(const Hand& h, bool all258, const Levels& all, DiscardDistances& out) {
+    const MeldedView m(h);
+    forms::RowBest own;
+    for (int r = 0; r < 3; ++r)
+        if ((m.melded >> r & 1u) && forms::maybe_own(m.row[r], m.key[r], m.total[r]) &&
+            forms::own_vector(m.row[r], m.key[r], m.total[r], own))
+            return false;
+    unsigned id[4];
+    for (int r = 0; r < 4; ++r) id[r] = m.id(r, m.key[r]);
+    const int target = target_size(h);
+    for (int d : h.at_least(1)) {
+        const int r = row_of(d);
+        std::uint32_t keys[4] = {m.key[0], m.key[1], m.key[2], m.key[3]};
+        keys[r] -= m.out_step(h, d);
+        int overlap;
+        if ((m.melded >> r & 1u) && forms::maybe_own(m.row[r], keys[r], m.total[r] - 1) &&
+            forms::own_vector(m.row[r], keys[r], m.total[r] - 1, own)) {
+            overlap = m.own_overlap(keys, r, own);
+        } else {
+            unsigned left[4] = {id[0], id[1], id[2], id[3]};
+            left[r] = m.id(r, keys[r]);
+            overlap = m.overlap(left);
+        }
+        if (all258) overlap = std::max(overlap, forms::all_258_overlap(without(all, d, h.count(d)), target));
+        const int least = target - 1 - overlap;
+        out.after[static_cast<std::size_t>(d)] = static_cast<std::int8_t>(least);
+        out.least = std::min(out.least, least);
+    }
+    return true;
+}
+
 // With melds: the rows' vectors once and the other three merged for each,
 // then per discard only its own row again; all 2-5-8 is the one other form.
 void melded_distances(const Hand& h, const Rules& rules, DiscardDistances& out) {
@@ -664,17 +758,7 @@ void melded_distances(const Hand& h, const Rules& rules, DiscardDistances& out) 
     const int sets = 4 - h.melds(), target = target_size(h);
     const bool all258 = forms::admitted(h, rules, Form::all_258);
     const Levels all = forms::levels(h);
-    if (const TableRows t = table_rows(h, keys); t.all) {
-        for (int d : h.at_least(1)) {
-            const int r = row_of(d);
-            int overlap = table_overlap_with(h, t, keys, r, keys[r] - kPow5[value_of(d)], h.row_total(r) - 1);
-            if (all258) overlap = std::max(overlap, forms::all_258_overlap(without(all, d, h.count(d)), target));
-            const int least = target - 1 - overlap;
-            out.after[static_cast<std::size_t>(d)] = static_cast<std::int8_t>(least);
-            out.least = std::min(out.least, least);
-        }
-        return;
-    }
+    if (melded_table_distances(h, all258, all, out)) return;
     const MeldedRows rows = melded_rows(h, keys);
     // The melded rows' slots asked for all at once, before any is read.
     forms::MeldedRow melded[3];
@@ -701,101 +785,160 @@ void melded_choice(const Hand& h, const Rules& rules, const FaceCounts& visible,
     Hand left = h;
     left.remove(f);
     c.face = f;
-    const forms::Overlaps o = forms::overlaps(left, rules);
-    const Distance d = distance_of(left, o);
-    c.distance = d.minimum;
-    c.useful = TileSet(useful_of(left, rules, o, d));
+    const MeldedAnswer a = melded_useful(left, rules);
+    c.distance = a.distance.minimum;
+    c.useful = TileSet(a.useful);
     for (int u : c.useful) c.unseen += unseen_of(h, u, visible);
     if (c.distance == 0) c.waits = TileSet(waits_of(left, rules));
 }
 
-// Discard choices of a hand with melds. Where every row reads as the tables
-// have it, the rows' ids with a tile drawn are looked up once for all the
-// discards, and per discard only its own row's: each overlap is then two
-// halves of the merge. A discard whose row, or a draw whose row, has a
-// vector of its own is asked of the hand it leaves.
-void melded_discards(const Hand& h, const Rules& rules, const FaceCounts& visible, DiscardChoices& out) {
-    const std::uint32_t keys[4] = {h.row_key(0), h.row_key(1), h.row_key(2), h.row_key(3)};
-    const TableRows t = table_rows(h, keys);
-    if (!t.all) {
-        for (int f : h.at_least(1)) melded_choice(h, rules, visible, f, out.choice[static_cast<std::size_t>(out.count++)]);
-        return;
+// The standard waits and all 2-5-8's of the hand with one tile of face d
+// let go, as waits_of has them, from the rows' entries as held (the keys
+// as the hand holds them, honour melds and all, as waits_of reads them).
+std::uint64_t waits_after_discard(const Hand& h, const Rules& rules, const Levels& left, int d) {
+    unsigned entry[4];
+    int total[4];
+    for (int r = 0; r < 4; ++r) {
+        entry[r] = shapes::row(r, h.row_key(r) - (r == row_of(d) ? kPow5[value_of(d)] : 0));
+        total[r] = h.row_total(r) - (r == row_of(d));
     }
-    const std::uint64_t full = h.exhausted().bits();
-    // Per face: the row's id with it drawn, and whether that row then has a
-    // vector of its own.
-    unsigned plus[kFaces];
-    std::uint64_t own_plus = 0;
+    std::uint64_t out = standard_waits(entry, total);
+    if (forms::admitted(h, rules, Form::all_258) && !(left.at[0] & ~forms::kTwoFiveEight)) out |= forms::kTwoFiveEight;
+    return out & ~(h.exhausted().bits() & ~(std::uint64_t{1} << d));
+}
+
+// The other rows' raises of the discards that leave row `row` with best
+// id `id`: the same for all of them (at most one entry per held face).
+class SharedRaises {
+public:
+    std::uint64_t* find(int row, unsigned id) {
+        for (int i = 0; i < count_; ++i)
+            if (key_[i] == (id << 2 | static_cast<unsigned>(row))) return &raises_[i];
+        return nullptr;
+    }
+    std::uint64_t* add(int row, unsigned id, std::uint64_t raises) {
+        key_[count_] = id << 2 | static_cast<unsigned>(row);
+        raises_[count_] = raises;
+        return &raises_[count_++];
+    }
+
+private:
+    unsigned key_[kFaces];
+    std::uint64_t raises_[kFaces];
+    int count_ = 0;
+};
+
+// Discard choices of a hand with melds, shaped as the bare search: the
+// rows' ids and each draw's read once, per discard its row's id after it
+// and the draws into that row, and the other rows' raises shared between
+// the discards that leave their row with the same id. The filter is asked
+// for every key of a row beside melds that the search reads, and only a
+// key it does not clear is probed: a discard that leaves its row with a
+// vector of its own is asked of the hand it leaves, a draw whose row then
+// has one is combined from the rows' vectors. A hand whose rows as held
+// have one is asked discard by discard.
+void melded_discards(const Hand& h, const Rules& rules, const FaceCounts& visible, DiscardChoices& out) {
+    const MeldedView m(h);
     forms::RowBest own;
-    for (int r = 0; r < 4; ++r)
-        for (int v = 0; v < (r == 3 ? 7 : 9); ++v) {
-            const int f = 9 * r + v;
-            const std::uint32_t key = keys[r] + kPow5[v];
-            if (full >> f & 1u) continue;
-            if (r == 3) {
-                plus[f] = shapes::best_id(shapes::honours(forms::honour_key(h, key)));
-            } else {
-                plus[f] = shapes::best_id(shapes::numbered(key));
-                if (forms::is_melded_row(h, r) && forms::own_vector(t.melded[r], key, h.row_total(r) + 1, own))
-                    own_plus |= std::uint64_t{1} << f;
-            }
+    for (int r = 0; r < 3; ++r)
+        if ((m.melded >> r & 1u) && forms::maybe_own(m.row[r], m.key[r], m.total[r]) &&
+            forms::own_vector(m.row[r], m.key[r], m.total[r], own)) {
+            for (int f : h.at_least(1)) melded_choice(h, rules, visible, f, out.choice[static_cast<std::size_t>(out.count++)]);
+            return;
         }
-    const int target = target_size(h) - 1;  // the tiles left
+    const std::uint64_t full = h.exhausted().bits();
+    unsigned id[4], plus[kFaces];
+    for (int r = 0; r < 4; ++r) id[r] = m.id(r, m.key[r]);
+    for (int f = 0; f < kFaces; ++f) plus[f] = m.id(row_of(f), m.key[row_of(f)] + m.step[f]);
+    // The draws into a row beside melds that then has a vector of its own.
+    std::uint64_t own_plus = 0;
+    for (int r = 0; r < 3; ++r)
+        if (m.melded >> r & 1u) own_plus |= m.maybe_own_draws(r, m.key[r], m.total[r]);
+    for (int f : TileSet(own_plus))
+        if (!forms::own_vector(m.row[row_of(f)], m.key[row_of(f)] + m.step[f], m.total[row_of(f)] + 1, own))
+            own_plus &= ~(std::uint64_t{1} << f);
+    int unseen[kFaces];
+    for (int f = 0; f < kFaces; ++f) unseen[f] = unseen_of(h, f, visible);
+    const int target = target_size(h) - 1;  // the tiles a discard leaves
     const bool all258 = forms::admitted(h, rules, Form::all_258);
     const Levels all = forms::levels(h);
+    SharedRaises shared;
     for (int d : h.at_least(1)) {
         DiscardChoice& c = out.choice[static_cast<std::size_t>(out.count++)];
         const int r = row_of(d);
-        const std::uint32_t key = keys[r] - kPow5[value_of(d)];
-        const bool melded = forms::is_melded_row(h, r);
-        const auto row_id = [&](std::uint32_t k) {
-            return r == 3 ? shapes::best_id(shapes::honours(forms::honour_key(h, k))) : shapes::best_id(shapes::numbered(k));
-        };
-        const std::uint64_t exhausted = full & ~(std::uint64_t{1} << d);
-        // The draws into the discarded row, and whether any row the
-        // discard leaves has a vector of its own.
-        unsigned same[9];
-        bool own_row = melded && forms::own_vector(t.melded[r], key, h.row_total(r) - 1, own);
-        for (int v = 0; v < (r == 3 ? 7 : 9) && !own_row; ++v) {
-            if (exhausted >> (9 * r + v) & 1u) continue;
-            same[v] = row_id(key + kPow5[v]);
-            own_row = melded && forms::own_vector(t.melded[r], key + kPow5[v], h.row_total(r), own);
-        }
-        if (own_row || (own_plus & ~(0x1FFull << (9 * r)) & ~exhausted)) {
+        const bool melded = m.melded >> r & 1u;
+        // An honour face a meld shows keeps nothing: letting go of its tile
+        // leaves the row as the tables read it.
+        const std::uint32_t out_step = MeldedView::out_step(h, d);
+        const std::uint32_t key = m.key[r] - out_step;
+        const int total = m.total[r] - 1;
+        if (melded && forms::maybe_own(m.row[r], key, total) && forms::own_vector(m.row[r], key, total, own)) {
             melded_choice(h, rules, visible, d, c);
             continue;
         }
-        unsigned id[4] = {t.id[0], t.id[1], t.id[2], t.id[3]};
-        id[r] = row_id(key);
-        const unsigned left = shapes::kSuitPairs[id[0] * shapes::kNumberedBests + id[1]];
-        const unsigned right = shapes::kMixedPairIds[id[2] * shapes::kHonourBests + id[3]];
-        const int standard = shapes::merged_overlap(t.sets, left, right);
+        unsigned left[4] = {id[0], id[1], id[2], id[3]};
+        left[r] = m.id(r, key);
+        const unsigned lo = MeldedView::left(left), hi = MeldedView::right(left);
+        const int standard = m.overlap(lo, hi);
         forms::Overlaps o;
         for (int& f : o.form) f = kNone;
         const Levels l = without(all, d, h.count(d));
         o.form[static_cast<int>(Form::standard)] = standard;
         if (all258) o.form[static_cast<int>(Form::all_258)] = forms::all_258_overlap(l, target + 1);
         const Distance dist = distance_of(target + 1, o);
+        const std::uint64_t exhausted = full & ~(std::uint64_t{1} << d);
         c.face = d;
         c.distance = dist.minimum;
         c.useful = TileSet(useful_from(l, exhausted, target + 1, rules, o, dist, [&] {
-            std::uint64_t raises = 0;
-            for (int f : TileSet(~exhausted)) {
-                const int u = row_of(f), v = value_of(f);
-                unsigned more[4] = {id[0], id[1], id[2], id[3]};
-                more[u] = u == r ? same[v] : plus[f];
-                const unsigned lo = u < 2 ? shapes::kSuitPairs[more[0] * shapes::kNumberedBests + more[1]] : left;
-                const unsigned hi = u < 2 ? right : shapes::kMixedPairIds[more[2] * shapes::kHonourBests + more[3]];
-                raises |= std::uint64_t{shapes::merged_overlap(t.sets, lo, hi) > standard} << f;
+            // The draws into the discarded row, d itself drawable again.
+            const int first = 9 * r;
+            std::uint64_t raises = 0, maybe = 0;
+            for (int v = 0; v < (r == 3 ? 7 : 9); ++v) {
+                const int f = first + v;
+                const std::uint32_t step = f == d ? out_step : m.step[f];
+                unsigned more[4] = {left[0], left[1], left[2], left[3]};
+                more[r] = m.id(r, key + step);
+                const unsigned l2 = r < 2 ? MeldedView::left(more) : lo, h2 = r < 2 ? hi : MeldedView::right(more);
+                raises |= std::uint64_t{m.overlap(l2, h2) > standard} << f;
+                if (melded) maybe |= std::uint64_t{forms::maybe_own(m.row[r], key + step, total + 1)} << f;
             }
-            return raises;
+            for (int f : TileSet(maybe & ~exhausted)) {
+                std::uint32_t keys[4] = {m.key[0], m.key[1], m.key[2], m.key[3]};
+                keys[r] = key + (f == d ? out_step : m.step[f]);
+                if (!forms::own_vector(m.row[r], keys[r], total + 1, own)) continue;
+                const std::uint64_t bit = std::uint64_t{1} << f;
+                raises = (raises & ~bit) | (m.own_overlap(keys, r, own) > standard ? bit : 0);
+            }
+            // The draws into the other rows: the same for every discard
+            // that leaves row r with this id.
+            std::uint64_t* known = shared.find(r, left[r]);
+            if (!known) {
+                std::uint64_t others = 0;
+                for (int u = 0; u < 4; ++u) {
+                    if (u == r) continue;
+                    for (int v = 0; v < (u == 3 ? 7 : 9); ++v) {
+                        const int f = 9 * u + v;
+                        unsigned more[4] = {left[0], left[1], left[2], left[3]};
+                        more[u] = plus[f];
+                        const unsigned l2 = u < 2 ? MeldedView::left(more) : lo, h2 = u < 2 ? hi : MeldedView::right(more);
+                        others |= std::uint64_t{m.overlap(l2, h2) > standard} << f;
+                    }
+                }
+                others &= ~full & ~(0x1FFull << first);
+                for (int f : TileSet(own_plus & ~(0x1FFull << first))) {
+                    const int u = row_of(f);
+                    forms::RowBest rows[4];
+                    for (int o2 = 0; o2 < 4; ++o2) rows[o2] = forms::table_best(o2, o2 == r ? key : m.key[o2]);
+                    forms::own_vector(m.row[u], m.key[u] + m.step[f], m.total[u] + 1, rows[u]);
+                    const std::uint64_t bit = std::uint64_t{1} << f;
+                    others = (others & ~bit) | (forms::combine_rows(rows, m.sets) > standard ? bit : 0);
+                }
+                known = shared.add(r, left[r], others);
+            }
+            return (raises & ~exhausted) | *known;
         }));
-        for (int u : c.useful) c.unseen += unseen_of(h, u, visible);
-        if (c.distance == 0) {
-            Hand rest = h;
-            rest.remove(d);
-            c.waits = TileSet(waits_of(rest, rules));
-        }
+        for (int u : c.useful) c.unseen += unseen[u];
+        if (c.distance == 0) c.waits = TileSet(waits_after_discard(h, rules, l, d));
     }
 }
 
@@ -837,8 +980,12 @@ Distance shanten(const Hand& h, const Rules& rules) noexcept {
 Useful useful_tiles(const Hand& h, const Rules& rules, const FaceCounts& visible) noexcept {
     Useful u;
     if (!waiting_size(h)) return u;
-    const forms::Overlaps o = forms::overlaps(h, rules);
-    u.tiles = TileSet(useful_of(h, rules, o, distance_of(h, o)));
+    if (h.melds() > 0) {
+        u.tiles = TileSet(melded_useful(h, rules).useful);
+    } else {
+        const forms::Overlaps o = forms::overlaps(h, rules);
+        u.tiles = TileSet(useful_of(h, rules, o, distance_of(h, o)));
+    }
     for (int f : u.tiles) {
         const int unseen = unseen_of(h, f, visible);
         u.unseen[static_cast<std::size_t>(f)] = static_cast<std::uint8_t>(unseen);

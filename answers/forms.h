@@ -111,6 +111,12 @@ std::uint32_t honour_key(const Hand& hand, std::uint32_t key) noexcept;
 inline void prefetch(const MeldedRow& m, std::uint32_t key) noexcept {
     __builtin_prefetch(melded::kSlots + 8 * std::size_t{melded::home(melded::tag(key, m.shown, m.sets))});
 }
+// Whether the row holding `key` may have a vector of its own: false only
+// where own_vector is false, from the filter bit alone (one read, no
+// probe). Rows beyond the list always may.
+inline bool maybe_own(const MeldedRow& m, std::uint32_t key, int total) noexcept {
+    return total > 3 * m.sets + 2 || melded::maybe_listed(melded::tag(key, m.shown, m.sets));
+}
 int combine_rows(const RowBest (&rows)[4], int sets) noexcept;
 
 // Two vectors merged up to `sets` sets (rows or merges of rows, in any

@@ -20,9 +20,11 @@ constexpr std::uint32_t kSlotCount = 3u << 17;
 constexpr std::uint64_t kTagBits = (std::uint64_t{1} << 48) - 1;
 
 extern const unsigned char kSlots[8 * kSlotCount + 1];
-// One bit per kFilterBits, set for every listed tag's filter bit: a row
-// whose bit is clear is not listed, known from a table a sixth the size
-// of the slots (most rows asked are not listed).
+// A filter of kFilterBits bits in 64-bit words: each listed tag sets three
+// bits of one word, and a row with any of its three bits clear is not
+// listed, known from one read of a table a sixth the size of the slots
+// (most rows asked are not listed; three bits in one word let about one
+// row in two hundred through where one bit let one in eighteen).
 constexpr std::uint32_t kFilterBits = 1u << 22;
 extern const unsigned char kFilter[kFilterBits / 8 + 1];
 extern const std::int8_t kVectors[][10];
@@ -36,14 +38,29 @@ constexpr std::uint32_t home(std::uint64_t tag) noexcept {
     return static_cast<std::uint32_t>(((tag * 0x9E3779B97F4A7C15ull) >> 32) * kSlotCount >> 32);
 }
 
-constexpr std::uint32_t filter_bit(std::uint64_t tag) noexcept {
-    return static_cast<std::uint32_t>((tag * 0xC2B2AE3D27D4EB4Full) >> 42);
+// The tag's word (its first byte) and its three bits, 0-63 each, five
+// bits apart in the product.
+struct FilterBits {
+    std::uint32_t byte;
+    unsigned bit[3];
+};
+constexpr FilterBits filter_bits(std::uint64_t tag) noexcept {
+    const std::uint64_t h = tag * 0xC2B2AE3D27D4EB4Full;
+    return {static_cast<std::uint32_t>(h >> (64 - 16)) * 8,
+            {static_cast<unsigned>(h >> 30 & 63), static_cast<unsigned>(h >> 36 & 63), static_cast<unsigned>(h >> 42 & 63)}};
+}
+inline bool maybe_listed(std::uint64_t tag) noexcept {
+    const FilterBits f = filter_bits(tag);
+    const unsigned char* word = kFilter + f.byte;
+    // No branch between the three: the answers ask many rows at once.
+    unsigned all = 1;
+    for (unsigned b : f.bit) all &= word[b >> 3] >> (b & 7);
+    return all & 1u;
 }
 
 // The listed vector of the row, or nullptr when the tables' own holds.
 inline const std::int8_t* find(std::uint64_t t) noexcept {
-    const std::uint32_t bit = filter_bit(t);
-    if (!(kFilter[bit >> 3] >> (bit & 7) & 1u)) return nullptr;
+    if (!maybe_listed(t)) return nullptr;
     for (std::uint32_t i = home(t);; i = i + 1 == kSlotCount ? 0 : i + 1) {
         const unsigned char* at = kSlots + 8 * std::size_t{i};
         std::uint64_t slot = 0;

@@ -46,45 +46,6 @@ TEST(distance, per_form_on_hands_in_notation) {
     }
 }
 
-// The standard distance of a hand with melds, from its definition: over
-// every complete hand of 4 - m sets (pungs, chows that never wrap) and a
-// pair, the most tiles it shares with the hand, 13 - 3m less that. With
-// `limit`, the complete hand's copies and the melds' stay within four.
-// A walk over all 34 faces in order, carrying the chows begun one and two
-// faces back; no table, no shortcut.
-int counted_melded_distance(const Hand& h, bool limit) {
-    const int sets = 4 - h.melds();
-    static constexpr int kNo = -1000;
-    using Table = int[5][2][5][5];  // sets, pairs, chows begun one and two faces back
-    auto reset = [](Table& t) { std::fill(&t[0][0][0][0], &t[0][0][0][0] + 5 * 2 * 5 * 5, kNo); };
-    Table best;
-    reset(best);
-    best[0][0][0][0] = 0;
-    for (int f = 0; f < kFaces; ++f) {
-        const bool may_begin = f < kHonourFace && f % 9 <= 6;  // a chow ends in its own row
-        const int room = limit ? 4 - (h.copies(f) - h.count(f)) : 4;
-        Table next;
-        reset(next);
-        for (int k = 0; k <= sets; ++k)
-            for (int p = 0; p < 2; ++p)
-                for (int a = 0; a <= 4; ++a)
-                    for (int b = 0; b <= 4; ++b) {
-                        const int here = best[k][p][a][b];
-                        if (here == kNo) continue;
-                        for (int c = 0; k + c <= sets && (c == 0 || may_begin); ++c)
-                            for (int g = 0; g < 2 && k + c + g <= sets; ++g)
-                                for (int q = 0; q + p < 2; ++q) {
-                                    const int used = a + b + c + 3 * g + 2 * q;
-                                    if (used > room) continue;
-                                    int& to = next[k + c + g][p + q][c][a];
-                                    to = std::max(to, here + std::min(used, h.count(f)));
-                                }
-                    }
-        std::copy(&next[0][0][0][0], &next[0][0][0][0] + 5 * 2 * 5 * 5, &best[0][0][0][0]);
-    }
-    return 13 - 3 * h.melds() - best[sets][1][0][0];
-}
-
 // Hands with melds, many holding copies beside their meld faces, where the
 // melds' copies decide: the distance equals the count that keeps every face
 // within four copies, for 13 - 3m and 14 - 3m tiles.
@@ -114,17 +75,7 @@ TEST(distance, with_melds_equals_a_count_within_four_copies) {
     for (int n = 0; n < hands; ++n) {
         const int melds = 1 + n % 3;
         const int tiles = 13 + n / 3 % 2;
-        Hand h = n % 4 == 0 ? shaped_hand(rng, tiles, melds) : Hand();
-        if (n % 4 != 0) {
-            // melds first, then concealed tiles on and beside their faces
-            h = seeded_hand(rng, 0, melds, kFaces);
-            const int centre = face_of(h.meld(rng.below(std::max(1, h.melds()))).tile);
-            const int first = std::max(0, std::min(kFaces - 7, centre - 2 - rng.below(3)));
-            const int spread = n % 4 == 1 ? 7 : 12;
-            for (int guard = 0; guard < 200 && h.concealed() < tiles - 3 * h.melds(); ++guard)
-                h.add(std::min(kFaces - 1, first + rng.below(spread)));
-            while (h.concealed() < tiles - 3 * h.melds()) h.add(rng.below(kFaces));
-        }
+        const Hand h = n % 4 == 0 ? shaped_hand(rng, tiles, melds) : hand_beside_melds(rng, tiles, melds, n % 4 == 1 ? 7 : 12);
         if (h.melds() == 0) continue;
         const int want = counted_melded_distance(h, true);
         limited += want != counted_melded_distance(h, false);

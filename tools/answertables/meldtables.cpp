@@ -126,8 +126,8 @@ int main(int argc, char** argv) {
         std::uint32_t s = tilpet::melded::home(listed.tags[i]);
         while (slots[s] != 0) s = s + 1 == tilpet::melded::kSlotCount ? 0 : s + 1;
         slots[s] = listed.tags[i] | static_cast<std::uint64_t>(it->second) << 48;
-        const std::uint32_t bit = tilpet::melded::filter_bit(listed.tags[i]);
-        filter[bit >> 3] = static_cast<unsigned char>(filter[bit >> 3] | 1u << (bit & 7));
+        const tilpet::melded::FilterBits f = tilpet::melded::filter_bits(listed.tags[i]);
+        for (unsigned b : f.bit) filter[f.byte + (b >> 3)] = static_cast<unsigned char>(filter[f.byte + (b >> 3)] | 1u << (b & 7));
     }
     // Past 3/4 full, the probes of the rows not listed grow long.
     if (vectors.size() > 255 || listed.tags.size() * 4 > std::size_t{tilpet::melded::kSlotCount} * 3) {
