@@ -268,11 +268,12 @@ struct MeldedView {
     static unsigned right(const unsigned (&ids)[4]) { return shapes::kMixedPairIds[ids[2] * shapes::kHonourBests + ids[3]]; }
     int overlap(unsigned l, unsigned r) const { return merge[l * shapes::kMixedPairs + r]; }
     int overlap(const unsigned (&ids)[4]) const { return overlap(left(ids), right(ids)); }
-    // Bit f for the faces of the numbered rows beside melds whose key,
-    // row r's with `change` added (0: the row as held), the filter does
-    // not clear: every read independent of the others, so that their
-    // misses overlap.
+    // Bit f for the draws into row r (beside melds) holding key k (t
+    // tiles) that the filters do not clear: one read for the row, and only
+    // where that does not clear them all one per draw, every read
+    // independent of the others, so that their misses overlap.
     std::uint64_t maybe_own_draws(int r, std::uint32_t k, int t) const {
+        if (!forms::maybe_own_draw(row[r], k, t)) return 0;
         std::uint64_t out = 0;
         for (int v = 0; v < 9; ++v) out |= std::uint64_t{forms::maybe_own(row[r], k + kPow5[v], t + 1)} << v;
         return out << (9 * r) & open;
@@ -828,15 +829,41 @@ private:
     int count_ = 0;
 };
 
+// The rows merged two by two, 0 with 1 (side 0) and 2 with 3 (side 1): the
+// merge of row r holding best id `x` beside its partner r ^ 1 holding `y`,
+// and the overlap of side s's merge `p` against the other side's `q`.
+unsigned pair_with(int r, unsigned x, unsigned y) {
+    if (r < 2) return shapes::kSuitPairs[(r == 0 ? x * shapes::kNumberedBests + y : y * shapes::kNumberedBests + x)];
+    return shapes::kMixedPairIds[(r == 2 ? x * shapes::kHonourBests + y : y * shapes::kHonourBests + x)];
+}
+int side_overlap(const MeldedView& m, int s, unsigned p, unsigned q) { return s == 0 ? m.overlap(p, q) : m.overlap(q, p); }
+
+// The unseen copies of each face in three bit planes, summed over a set of
+// faces in three bit counts.
+struct UnseenBits {
+    std::uint64_t plane[3] = {};
+    UnseenBits(const Hand& h, const FaceCounts& visible) {
+        for (int f = 0; f < kFaces; ++f) {
+            const unsigned n = static_cast<unsigned>(unseen_of(h, f, visible));
+            for (int b = 0; b < 3; ++b) plane[b] |= std::uint64_t{n >> b & 1u} << f;
+        }
+    }
+    int of(std::uint64_t faces) const {
+        return popcount(faces & plane[0]) + 2 * popcount(faces & plane[1]) + 4 * popcount(faces & plane[2]);
+    }
+};
+
 // Discard choices of a hand with melds, shaped as the bare search: the
-// rows' ids and each draw's read once, per discard its row's id after it
-// and the draws into that row, and the other rows' raises shared between
-// the discards that leave their row with the same id. The filter is asked
-// for every key of a row beside melds that the search reads, and only a
-// key it does not clear is probed: a discard that leaves its row with a
-// vector of its own is asked of the hand it leaves, a draw whose row then
-// has one is combined from the rows' vectors. A hand whose rows as held
-// have one is asked discard by discard.
+// rows' ids and each draw's read once, and per discard its row's id after
+// it and the draws into that row. The rows merge two by two, so the draws
+// into the discarded row's partner depend on the discard only through
+// that row's new id, and those into the other two rows only through the
+// new merge: both are shared between the discards that agree on it. The
+// filter is asked for every key of a row beside melds that the search
+// reads, and only a key it does not clear is probed: a discard that leaves
+// its row with a vector of its own is asked of the hand it leaves, a draw
+// whose row then has one is combined from the rows' vectors. A hand whose
+// rows as held have one is asked discard by discard.
 void melded_discards(const Hand& h, const Rules& rules, const FaceCounts& visible, DiscardChoices& out) {
     const MeldedView m(h);
     forms::RowBest own;
@@ -847,28 +874,29 @@ void melded_discards(const Hand& h, const Rules& rules, const FaceCounts& visibl
             return;
         }
     const std::uint64_t full = h.exhausted().bits();
-    unsigned id[4], plus[kFaces];
+    unsigned id[4], plus[kFaces], plus_pair[kFaces];
     for (int r = 0; r < 4; ++r) id[r] = m.id(r, m.key[r]);
     for (int f = 0; f < kFaces; ++f) plus[f] = m.id(row_of(f), m.key[row_of(f)] + m.step[f]);
-    // The draws into a row beside melds that then has a vector of its own.
+    const unsigned held_pair[2] = {pair_with(0, id[0], id[1]), pair_with(2, id[2], id[3])};
+    for (int f = 0; f < kFaces; ++f) plus_pair[f] = pair_with(row_of(f), plus[f], id[row_of(f) ^ 1]);
+    // The draws into a row beside melds that then has a vector of its own,
+    // after a discard from another row (none when the row holds every
+    // concealed tile).
     std::uint64_t own_plus = 0;
     for (int r = 0; r < 3; ++r)
-        if (m.melded >> r & 1u) own_plus |= m.maybe_own_draws(r, m.key[r], m.total[r]);
+        if ((m.melded >> r & 1u) && m.total[r] <= target_size(h) - 1) own_plus |= m.maybe_own_draws(r, m.key[r], m.total[r]);
     for (int f : TileSet(own_plus))
         if (!forms::own_vector(m.row[row_of(f)], m.key[row_of(f)] + m.step[f], m.total[row_of(f)] + 1, own))
             own_plus &= ~(std::uint64_t{1} << f);
-    int unseen[kFaces];
-    for (int f = 0; f < kFaces; ++f) unseen[f] = unseen_of(h, f, visible);
+    const UnseenBits unseen(h, visible);
     const int target = target_size(h) - 1;  // the tiles a discard leaves
     const bool all258 = forms::admitted(h, rules, Form::all_258);
     const Levels all = forms::levels(h);
-    SharedRaises shared;
+    SharedRaises partner_raises, far_raises;
     for (int d : h.at_least(1)) {
         DiscardChoice& c = out.choice[static_cast<std::size_t>(out.count++)];
-        const int r = row_of(d);
+        const int r = row_of(d), side = r >> 1, partner = r ^ 1;
         const bool melded = m.melded >> r & 1u;
-        // An honour face a meld shows keeps nothing: letting go of its tile
-        // leaves the row as the tables read it.
         const std::uint32_t out_step = MeldedView::out_step(h, d);
         const std::uint32_t key = m.key[r] - out_step;
         const int total = m.total[r] - 1;
@@ -876,10 +904,8 @@ void melded_discards(const Hand& h, const Rules& rules, const FaceCounts& visibl
             melded_choice(h, rules, visible, d, c);
             continue;
         }
-        unsigned left[4] = {id[0], id[1], id[2], id[3]};
-        left[r] = m.id(r, key);
-        const unsigned lo = MeldedView::left(left), hi = MeldedView::right(left);
-        const int standard = m.overlap(lo, hi);
+        const unsigned left = m.id(r, key), merge = pair_with(r, left, id[partner]), far = held_pair[side ^ 1];
+        const int standard = side_overlap(m, side, merge, far);
         forms::Overlaps o;
         for (int& f : o.form) f = kNone;
         const Levels l = without(all, d, h.count(d));
@@ -887,57 +913,59 @@ void melded_discards(const Hand& h, const Rules& rules, const FaceCounts& visibl
         if (all258) o.form[static_cast<int>(Form::all_258)] = forms::all_258_overlap(l, target + 1);
         const Distance dist = distance_of(target + 1, o);
         const std::uint64_t exhausted = full & ~(std::uint64_t{1} << d);
+        // A draw into row u whose row then has a vector of its own: the
+        // rows' vectors combined, row r as the discard leaves it.
+        const auto own_raise = [&](int u, std::uint32_t drawn, int drawn_total) {
+            std::uint32_t keys[4] = {m.key[0], m.key[1], m.key[2], m.key[3]};
+            keys[r] = key;
+            keys[u] = drawn;
+            return forms::own_vector(m.row[u], drawn, drawn_total, own) ? int(m.own_overlap(keys, u, own) > standard) : -1;
+        };
+        const auto settle = [&](std::uint64_t raises, std::uint64_t maybe, auto&& drawn) {
+            for (int f : TileSet(maybe)) {
+                const int u = row_of(f), now = own_raise(u, drawn(f), (u == r ? total : m.total[u]) + 1);
+                if (now >= 0) raises = (raises & ~(std::uint64_t{1} << f)) | std::uint64_t(now) << f;
+            }
+            return raises;
+        };
         c.face = d;
         c.distance = dist.minimum;
         c.useful = TileSet(useful_from(l, exhausted, target + 1, rules, o, dist, [&] {
             // The draws into the discarded row, d itself drawable again.
-            const int first = 9 * r;
             std::uint64_t raises = 0, maybe = 0;
+            const bool own_draws = melded && forms::maybe_own_draw(m.row[r], key, total);
             for (int v = 0; v < (r == 3 ? 7 : 9); ++v) {
-                const int f = first + v;
-                const std::uint32_t step = f == d ? out_step : m.step[f];
-                unsigned more[4] = {left[0], left[1], left[2], left[3]};
-                more[r] = m.id(r, key + step);
-                const unsigned l2 = r < 2 ? MeldedView::left(more) : lo, h2 = r < 2 ? hi : MeldedView::right(more);
-                raises |= std::uint64_t{m.overlap(l2, h2) > standard} << f;
-                if (melded) maybe |= std::uint64_t{forms::maybe_own(m.row[r], key + step, total + 1)} << f;
+                const int f = 9 * r + v;
+                const std::uint32_t drawn = key + (f == d ? out_step : m.step[f]);
+                raises |= std::uint64_t{side_overlap(m, side, pair_with(r, m.id(r, drawn), id[partner]), far) > standard} << f;
+                if (own_draws) maybe |= std::uint64_t{forms::maybe_own(m.row[r], drawn, total + 1)} << f;
             }
-            for (int f : TileSet(maybe & ~exhausted)) {
-                std::uint32_t keys[4] = {m.key[0], m.key[1], m.key[2], m.key[3]};
-                keys[r] = key + (f == d ? out_step : m.step[f]);
-                if (!forms::own_vector(m.row[r], keys[r], total + 1, own)) continue;
-                const std::uint64_t bit = std::uint64_t{1} << f;
-                raises = (raises & ~bit) | (m.own_overlap(keys, r, own) > standard ? bit : 0);
+            raises = settle(raises, maybe & ~exhausted, [&](int f) { return key + (f == d ? out_step : m.step[f]); });
+            const auto held_draw = [&](int f) { return m.key[row_of(f)] + m.step[f]; };
+            std::uint64_t* mate = partner_raises.find(r, left);
+            if (!mate) {
+                std::uint64_t out_mate = 0;
+                for (int v = 0; v < (partner == 3 ? 7 : 9); ++v) {
+                    const int f = 9 * partner + v;
+                    out_mate |= std::uint64_t{side_overlap(m, side, pair_with(partner, plus[f], left), far) > standard} << f;
+                }
+                const std::uint64_t row_bits = 0x1FFull << (9 * partner);
+                mate = partner_raises.add(r, left, settle(out_mate, own_plus & row_bits, held_draw) & row_bits & ~full);
             }
-            // The draws into the other rows: the same for every discard
-            // that leaves row r with this id.
-            std::uint64_t* known = shared.find(r, left[r]);
-            if (!known) {
-                std::uint64_t others = 0;
-                for (int u = 0; u < 4; ++u) {
-                    if (u == r) continue;
+            std::uint64_t* other = far_raises.find(side, merge);
+            if (!other) {
+                std::uint64_t out_far = 0;
+                for (int u = 2 - 2 * side; u < 4 - 2 * side; ++u)
                     for (int v = 0; v < (u == 3 ? 7 : 9); ++v) {
                         const int f = 9 * u + v;
-                        unsigned more[4] = {left[0], left[1], left[2], left[3]};
-                        more[u] = plus[f];
-                        const unsigned l2 = u < 2 ? MeldedView::left(more) : lo, h2 = u < 2 ? hi : MeldedView::right(more);
-                        others |= std::uint64_t{m.overlap(l2, h2) > standard} << f;
+                        out_far |= std::uint64_t{side_overlap(m, side, merge, plus_pair[f]) > standard} << f;
                     }
-                }
-                others &= ~full & ~(0x1FFull << first);
-                for (int f : TileSet(own_plus & ~(0x1FFull << first))) {
-                    const int u = row_of(f);
-                    forms::RowBest rows[4];
-                    for (int o2 = 0; o2 < 4; ++o2) rows[o2] = forms::table_best(o2, o2 == r ? key : m.key[o2]);
-                    forms::own_vector(m.row[u], m.key[u] + m.step[f], m.total[u] + 1, rows[u]);
-                    const std::uint64_t bit = std::uint64_t{1} << f;
-                    others = (others & ~bit) | (forms::combine_rows(rows, m.sets) > standard ? bit : 0);
-                }
-                known = shared.add(r, left[r], others);
+                const std::uint64_t side_bits = side ? 0x3FFFFull : 0xFFFFull << 18;
+                other = far_raises.add(side, merge, settle(out_far, own_plus & side_bits, held_draw) & side_bits & ~full);
             }
-            return (raises & ~exhausted) | *known;
+            return (raises & ~exhausted) | *mate | *other;
         }));
-        for (int u : c.useful) c.unseen += unseen[u];
+        c.unseen = unseen.of(c.useful.bits());
         if (c.distance == 0) c.waits = TileSet(waits_after_discard(h, rules, l, d));
     }
 }

@@ -117,6 +117,11 @@ inline void prefetch(const MeldedRow& m, std::uint32_t key) noexcept {
 inline bool maybe_own(const MeldedRow& m, std::uint32_t key, int total) noexcept {
     return total > 3 * m.sets + 2 || melded::maybe_listed(melded::tag(key, m.shown, m.sets));
 }
+// Whether some draw into the row holding `key` may have a vector of its
+// own: false only where own_vector is false for every key one tile more.
+inline bool maybe_own_draw(const MeldedRow& m, std::uint32_t key, int total) noexcept {
+    return total + 1 > 3 * m.sets + 2 || melded::maybe_draw_listed(melded::tag(key, m.shown, m.sets));
+}
 int combine_rows(const RowBest (&rows)[4], int sets) noexcept;
 
 // Two vectors merged up to `sets` sets (rows or merges of rows, in any

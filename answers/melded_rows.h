@@ -27,6 +27,11 @@ extern const unsigned char kSlots[8 * kSlotCount + 1];
 // row in two hundred through where one bit let one in eighteen).
 constexpr std::uint32_t kFilterBits = 1u << 22;
 extern const unsigned char kFilter[kFilterBits / 8 + 1];
+// The same filter for the rows a draw leads from: a row some draw into
+// which is listed sets its tag's bits, so that one read clears all the
+// draws into a row (about one row in seven asked is set).
+constexpr std::uint32_t kDrawFilterBits = 1u << 22;
+extern const unsigned char kDrawFilter[kDrawFilterBits / 8 + 1];
 extern const std::int8_t kVectors[][10];
 
 // A row's tag: its counts and its melds' copies, each in base 5 over the
@@ -49,14 +54,16 @@ constexpr FilterBits filter_bits(std::uint64_t tag) noexcept {
     return {static_cast<std::uint32_t>(h >> (64 - 16)) * 8,
             {static_cast<unsigned>(h >> 30 & 63), static_cast<unsigned>(h >> 36 & 63), static_cast<unsigned>(h >> 42 & 63)}};
 }
-inline bool maybe_listed(std::uint64_t tag) noexcept {
+inline bool in_filter(const unsigned char* filter, std::uint64_t tag) noexcept {
     const FilterBits f = filter_bits(tag);
-    const unsigned char* word = kFilter + f.byte;
+    const unsigned char* word = filter + f.byte;
     // No branch between the three: the answers ask many rows at once.
     unsigned all = 1;
     for (unsigned b : f.bit) all &= word[b >> 3] >> (b & 7);
     return all & 1u;
 }
+inline bool maybe_listed(std::uint64_t tag) noexcept { return in_filter(kFilter, tag); }
+inline bool maybe_draw_listed(std::uint64_t tag) noexcept { return in_filter(kDrawFilter, tag); }
 
 // The listed vector of the row, or nullptr when the tables' own holds.
 inline const std::int8_t* find(std::uint64_t t) noexcept {

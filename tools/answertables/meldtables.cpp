@@ -96,6 +96,15 @@ void list_rows(int v, int left, int* count, const int* cap, int sets, std::uint3
     count[v] = 0;
 }
 
+// Bytes as string literals, 64 to a line.
+void write_bytes(std::FILE* out, const std::vector<unsigned char>& bytes) {
+    for (std::size_t i = 0; i < bytes.size(); i += 64) {
+        std::fputs("    \"", out);
+        for (std::size_t j = i; j < i + 64 && j < bytes.size(); ++j) std::fprintf(out, "\\x%02x", bytes[j]);
+        std::fputs("\"\n", out);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,6 +126,11 @@ int main(int argc, char** argv) {
     std::vector<Vector> vectors;
     std::vector<std::uint64_t> slots(tilpet::melded::kSlotCount, 0);
     std::vector<unsigned char> filter(tilpet::melded::kFilterBits / 8, 0);
+    std::vector<unsigned char> draw_filter(tilpet::melded::kDrawFilterBits / 8, 0);
+    const auto set_bits = [](std::vector<unsigned char>& table, std::uint64_t tag) {
+        const tilpet::melded::FilterBits f = tilpet::melded::filter_bits(tag);
+        for (unsigned b : f.bit) table[f.byte + (b >> 3)] = static_cast<unsigned char>(table[f.byte + (b >> 3)] | 1u << (b & 7));
+    };
     for (std::size_t i = 0; i < listed.tags.size(); ++i) {
         auto it = ids.find(listed.vectors[i]);
         if (it == ids.end()) {
@@ -126,8 +140,12 @@ int main(int argc, char** argv) {
         std::uint32_t s = tilpet::melded::home(listed.tags[i]);
         while (slots[s] != 0) s = s + 1 == tilpet::melded::kSlotCount ? 0 : s + 1;
         slots[s] = listed.tags[i] | static_cast<std::uint64_t>(it->second) << 48;
-        const tilpet::melded::FilterBits f = tilpet::melded::filter_bits(listed.tags[i]);
-        for (unsigned b : f.bit) filter[f.byte + (b >> 3)] = static_cast<unsigned char>(filter[f.byte + (b >> 3)] | 1u << (b & 7));
+        set_bits(filter, listed.tags[i]);
+        // The rows one tile short of it, whose draws lead here.
+        const std::uint32_t key = static_cast<std::uint32_t>(listed.tags[i] & ((1u << 21) - 1));
+        std::uint32_t pow = 1;
+        for (int v = 0; v < 9; ++v, pow *= 5)
+            if (key / pow % 5 != 0) set_bits(draw_filter, listed.tags[i] - pow);
     }
     // Past 3/4 full, the probes of the rows not listed grow long.
     if (vectors.size() > 255 || listed.tags.size() * 4 > std::size_t{tilpet::melded::kSlotCount} * 3) {
@@ -153,11 +171,9 @@ int main(int argc, char** argv) {
             std::fputs("\"\n", out);
         }
         std::fputs(";\n\nalignas(64) const unsigned char kFilter[kFilterBits / 8 + 1] =\n", out);
-        for (std::size_t i = 0; i < filter.size(); i += 64) {
-            std::fputs("    \"", out);
-            for (std::size_t j = i; j < i + 64 && j < filter.size(); ++j) std::fprintf(out, "\\x%02x", filter[j]);
-            std::fputs("\"\n", out);
-        }
+        write_bytes(out, filter);
+        std::fputs(";\n\nalignas(64) const unsigned char kDrawFilter[kDrawFilterBits / 8 + 1] =\n", out);
+        write_bytes(out, draw_filter);
         return std::fputs(";\n\n}  // namespace tilpet::melded\n", out) >= 0;
     });
 }
