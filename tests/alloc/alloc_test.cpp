@@ -286,8 +286,8 @@ TEST(no_allocation, view_frame_calls) {
 }
 
 // After reset, the table's steps, legal action lists and observations
-// allocate nothing, whatever the bots choose (the bots' own choices are
-// counted too: neither allocates).
+// allocate nothing under every rule set, whatever the bots choose (the
+// bots' own choices are counted too: neither allocates).
 TEST(no_allocation, table_steps_after_reset) {
     using namespace tilpet::game;
     Table table;
@@ -299,7 +299,7 @@ TEST(no_allocation, table_steps_after_reset) {
     for (std::uint64_t seed = 1; seed <= 40; ++seed) {
         TableOptions options;
         options.flowers = seed % 2 == 0;
-        options.rules = seed % 3 == 0 ? RuleSet::Dorvan : RuleSet::Standard;
+        options.rules = seed % 5 == 0 ? RuleSet::Official : seed % 3 == 0 ? RuleSet::Dorvan : RuleSet::Standard;
         table.reset(seed, options);
         for (Seat s = 0; s < kSeats; ++s) bots[s]->reset(seed + static_cast<std::uint64_t>(s));
         const long counted = allocations_in([&] {

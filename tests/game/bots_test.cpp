@@ -46,6 +46,12 @@ Observation claim_of(const char* concealed, const char* offered) {
 }
 Observation turn_of(const char* concealed, const char* drawn) { return observation_of(Phase::Turn, concealed, drawn); }
 
+// The observation with a pung of `tile` shown in the seat's first entry.
+Observation with_pung(Observation o, const char* tile) {
+    th::add_meld(o.record, 0, SHOW_TYPE_PENG, th::tile(tile));
+    return o;
+}
+
 // The observation with `tiles` open in the river of the seat across.
 Observation with_river(Observation o, const char* tiles) {
     SeatView& across = o.seats[2];
@@ -76,6 +82,13 @@ TEST(efficiency_bot, wins_claims_only_what_helps_and_discards_the_loosest_tile) 
         // as far from ready as before.
         {"a pung that brings it no nearer is passed", claim_of("55p123m456m13s79s1z", "5p"),
          {action(ActionKind::Pung, "5p"), action(ActionKind::Pass, "5p")}, action(ActionKind::Pass, "5p")},
+        // Beside a pung of 1z: two sets and the partial 46p and 78s, a tile
+        // from ready. Chowing 5p as the middle tile leaves the sets and 78s,
+        // ready after letting go of a tile; a chow of other tiles, or a
+        // meld recorded wrong, would leave no such hand.
+        {"a chow that brings a melded hand to ready", with_pung(claim_of("46p123m456m78s", "5p"), "1z"),
+         {action(ActionKind::Chow, "5p", ChowShape::Middle), action(ActionKind::Pass, "5p")},
+         action(ActionKind::Chow, "5p", ChowShape::Middle)},
         // Four sets and two lone tiles: either discard leaves the hand ready
         // on three unseen copies; the lone honour goes first.
         {"the lone honour goes before the lone suit tile", turn_of("123m456m789m12p5s7z", "3p"),
