@@ -3,6 +3,7 @@
 // then the most unseen useful draws; declare a kong that keeps the distance.
 #include "efficiency.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace tilpet {
@@ -15,6 +16,9 @@ const Action* find_action(const Action* legal, int count, ActionKind kind) {
 
 Hand hand_of(const _UserTilpetData& record, bool has_drawn, Tilpet drawn) {
     Hand h;
+    // In one pass with the drawn tile; where that refuses, the record and
+    // the tile each as far as they go.
+    if (has_drawn && hand_from_record(record, drawn, h)) return h;
     hand_from_record(record, h);
     if (has_drawn) h.add(drawn);
     return h;
@@ -167,11 +171,24 @@ EfficiencyChooser::Discard EfficiencyChooser::best_discard(const Observation& ob
         any_off_suit = any_off_suit || o.off_suit;
         ++n;
     }
+    // The options kept (in the suit chased, when any is off it) at the
+    // lowest distance, found without a branch per option: which options
+    // tie changes from hand to hand and would be guessed wrong.
     int lowest = Distance::kUnreachable;
     for (int i = 0; i < n; ++i)
-        if (options[i].off_suit == any_off_suit && options[i].distance < lowest) lowest = options[i].distance;
+        lowest = std::min(lowest, options[i].off_suit == any_off_suit ? options[i].distance : +Distance::kUnreachable);
+    int tied_at[kMaxActions];
     int tied = 0;
-    for (int i = 0; i < n; ++i) tied += options[i].off_suit == any_off_suit && options[i].distance == lowest;
+    for (int i = 0; i < n; ++i) {
+        tied_at[tied] = i;
+        tied += options[i].off_suit == any_off_suit && options[i].distance == lowest;
+    }
+    Discard best;
+    // A discard alone at the lowest distance needs no count of draws.
+    if (tied == 1) {
+        const Option& o = options[tied_at[0]];
+        return Discard{o.action, o.distance, 0, o.off_suit};
+    }
     // The tiles seen matter only to a count of useful draws. Past a few
     // tied discards, one question answers all their draws (it shares the
     // rows' reads among the discards) for less than a question each: it
@@ -183,18 +200,15 @@ EfficiencyChooser::Discard EfficiencyChooser::best_discard(const Observation& ob
         const DiscardChoices choices = discard_choices(hand, m_rules, m_visible);
         for (const DiscardChoice& c : choices) unseen_after[c.face] = static_cast<std::int16_t>(c.unseen);
     }
-    Discard best;
     int best_isolation = -1000;
-    for (int i = 0; i < n; ++i) {
-        const Option& o = options[i];
-        if (o.off_suit != any_off_suit || o.distance != lowest) continue;
-        // A discard alone at the lowest distance needs no count of draws.
+    for (int t = 0; t < tied; ++t) {
+        const Option& o = options[tied_at[t]];
         // The tile let go lies open afterwards: it counts as seen.
         int unseen = 0;
         const int face = o.face;
         if (all_at_once) {
             unseen = unseen_after[face];
-        } else if (tied > 1) {
+        } else {
             FaceCounts seen = m_visible;
             seen[static_cast<std::size_t>(face)]++;
             Hand left = hand;
