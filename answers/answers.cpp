@@ -1,5 +1,6 @@
 // Waits, distance, useful draws and discard choices.
 #include "forms.h"
+#include "row_lanes.h"
 #include "shape_tables.h"
 
 #include <algorithm>
@@ -362,6 +363,8 @@ struct BareRows {
     unsigned plus[kFaces];    // best id with the face drawn (a face held four times: the row's own;
                               // left unread for a complete hand, which merges no draw)
     unsigned minus[kFaces];   // entry with the face let go (faces held only)
+    const std::uint8_t* lane[4];        // each row's vector as lanes
+    alignas(16) std::uint16_t raise[4][16];  // per row and value drawn, the entries it raises
 };
 
 void read_rows(const Hand& h, BareRows& s) {
@@ -434,10 +437,34 @@ std::uint64_t merged_raises(int t, const Merge& m, const unsigned* ids, int stan
     }
 }
 
-// The draws into row t that raise the overlap above `standard`, faces held
-// four times left out after: no branch on what the tables answer.
-std::uint64_t row_raises(const BareRows& s, const Merge& m, int t, int standard, std::uint64_t exhausted) {
-    return merged_raises(t, m, s.plus + 9 * t, standard) << (9 * t) & ~exhausted;
+// Each row's lanes and, per draw, the entries of its vector the draw
+// raises (none for a face held four times, whose plus is the row's own).
+void read_lanes(BareRows& s) {
+    for (int r = 0; r < 4; ++r) s.lane[r] = r == 3 ? shapes::kHonourLanes[s.id[3]] : shapes::kNumberedLanes[s.id[r]];
+    for (int r = 0; r < 4; ++r) {
+        const int count = r == 3 ? 7 : 9;
+        for (int v = 0; v < 16; ++v) {
+            const unsigned plus = v < count ? s.plus[9 * r + v] : s.id[r];
+            const std::uint8_t* after = r == 3 ? shapes::kHonourLanes[plus] : shapes::kNumberedLanes[plus];
+            s.raise[r][v] = static_cast<std::uint16_t>(lanes::raised(after, s.lane[r]));
+        }
+    }
+}
+
+// The draws into the rows but r that raise the overlap above `standard`
+// (each row's own vector with the others merged as `m` has them): a draw
+// raises it exactly when it raises an entry that meets the others' at the
+// overlap, each entry rising by at most one.
+std::uint64_t other_rows_raises(const BareRows& s, const Merge& m, int r, int standard) {
+    using namespace shapes;
+    const std::uint8_t* others[4] = {kOthersLanes[kOthersOfNumbered[m.id[1] * kMixedPairs + m.pair23]],
+                                     kOthersLanes[kOthersOfNumbered[m.id[0] * kMixedPairs + m.pair23]],
+                                     kOthersLanes[kOthersOfRow2[m.pair01 * kHonourBests + m.id[3]]],
+                                     kOthersLanes[kOthersOfHonours[m.pair01 * kNumberedBests + m.id[2]]]};
+    std::uint64_t out = 0;
+    for (int t = 0; t < 4; ++t)
+        if (t != r) out |= std::uint64_t{lanes::meeting(s.raise[t], lanes::tight(s.lane[t], others[t], standard))} << (9 * t);
+    return out;
 }
 
 // The draws into the discarded row: the row with d let go and each draw is
@@ -588,9 +615,21 @@ struct After {
     int standard, pairs, orphans, knitted, all258;
     int least;
 };
+// without(), every level written whole: a store into a level picked at run
+// time, read back with the struct, stalls the loads behind it.
+Levels without_one(const Levels& l, std::uint64_t bit, int copies) {
+    Levels out;
+    for (int i = 0; i < 4; ++i) {
+        const bool here = i == copies - 1;
+        out.at[i] = l.at[i] & ~(here ? bit : 0);
+        out.size[i] = l.size[i] - here;
+    }
+    return out;
+}
+
 After after_discard(const Levels& all, const Rules& rules, const FormsBefore& b, int standard, int d, int copies) {
     After a;
-    a.l = without(all, d, copies);
+    a.l = without_one(all, std::uint64_t{1} << d, copies);
     const std::uint64_t bit = std::uint64_t{1} << d;
     const bool dorvan = rules.set == RuleSet::dorvan, last = copies == 1;
     a.standard = standard;
@@ -609,14 +648,38 @@ After after_discard(const Levels& all, const Rules& rules, const FormsBefore& b,
     return a;
 }
 
+// The distinct faces of the fourteen tiles on each knitted line and among
+// the honours, counted once: a discard takes a face away only with its
+// last copy.
+struct KnittedHeld {
+    int line[6];
+    int honours;
+    explicit KnittedHeld(const Levels& all) : honours(popcount(all.at[0] & forms::kHonours)) {
+        for (int i = 0; i < 6; ++i) line[i] = popcount(all.at[0] & forms::kKnitted[i]);
+    }
+};
+
+// knitted_raises of the hand a discard leaves (its distinct faces `held`,
+// `gone` the discard's face when it was its last copy, else 0).
+std::uint64_t knitted_raises_after(const KnittedHeld& k, std::uint64_t held, std::uint64_t gone, int overlap) {
+    if (overlap >= 14) return 0;
+    const int honours = k.honours - ((gone & forms::kHonours) != 0);
+    std::uint64_t out = 0;
+    for (int i = 0; i < 6; ++i) {
+        const std::uint64_t line = forms::kKnitted[i];
+        if (k.line[i] - ((gone & line) != 0) + honours == overlap) out |= (line | forms::kHonours) & ~held;
+    }
+    return out;
+}
+
 // The other forms' raises at the least distance (standard aside), as
 // useful_from adds them.
-std::uint64_t other_raises(const After& a, const Rules& rules) {
+std::uint64_t other_raises(const After& a, const Rules& rules, const KnittedHeld& k, std::uint64_t gone) {
     const int most = 13 - a.least;
     std::uint64_t out = 0;
     if (a.pairs == most) out |= seven_pairs_raises(a.l, rules.set == RuleSet::dorvan, a.pairs);
     if (a.orphans == most) out |= orphans_raises(a.l);
-    if (a.knitted == most) out |= knitted_raises(a.l, a.knitted);
+    if (a.knitted == most) out |= knitted_raises_after(k, a.l.at[0], gone, a.knitted);
     if (a.all258 == most && a.all258 < 14) out |= forms::kTwoFiveEight;
     return out;
 }
@@ -630,48 +693,48 @@ std::uint64_t other_raises(const After& a, const Rules& rules) {
 void bare_discards(const Hand& h, const Rules& rules, const FaceCounts& visible, DiscardChoices& out) {
     BareRows s;
     read_rows(h, s);
+    if (s.overlap != 14) read_lanes(s);
     const UnseenPlanes unseen = unseen_planes(h, visible);
     const std::uint64_t full = h.exhausted().bits();
     const Levels all = forms::levels(h);
     const FormsBefore before = forms_before(all, rules, s.overlap);
+    const KnittedHeld knitted(all);
     RowsWhole rows;
     for (int r = 0; r < 4; ++r) rows.note(r, s.entry[r], s.total[r]);
-    struct Shared {
-        int row;
-        unsigned id;
-        std::uint64_t raises;
-    } memo[14];
-    int memo_count = 0;
+    // In passes, so that no branch waits on a table look-up: the standard
+    // overlap after every discard, then the other forms and the distances,
+    // then the draws.
+    const Merge hand(s.id);
+    int standard[14];
     for (int d : h.at_least(1)) {
-        DiscardChoice& c = out.choice[static_cast<std::size_t>(out.count++)];
-        c.face = d;
-        const int r = row_of(d);
-        unsigned left[4] = {s.id[0], s.id[1], s.id[2], s.id[3]};
-        left[r] = shapes::best_id(s.minus[d]);
+        const int i = out.count++;
+        out.choice[static_cast<std::size_t>(i)].face = d;
         // A complete hand keeps thirteen tiles after any discard: no merge.
-        const int standard = s.overlap == 14 ? 13 : Merge(left).overlap();
-        const After a = after_discard(all, rules, before, standard, d, h.count(d));
+        standard[i] = s.overlap == 14 ? 13 : hand.with(row_of(d), shapes::best_id(s.minus[d]));
+    }
+    std::uint64_t useful[14];
+    for (int i = 0; i < out.count; ++i) {
+        DiscardChoice& c = out.choice[static_cast<std::size_t>(i)];
+        const int d = c.face, copies = h.count(d);
+        const After a = after_discard(all, rules, before, standard[i], d, copies);
         c.distance = a.least;
-        const std::uint64_t exhausted = full & ~(std::uint64_t{1} << d);
-        std::uint64_t useful = other_raises(a, rules);
-        if (standard == 13 - a.least) {
-            if (standard == 13) {
-                useful |= waits_after(s, rows, d);
+        useful[i] = other_raises(a, rules, knitted, copies == 1 ? std::uint64_t{1} << d : 0);
+    }
+    for (int i = 0; i < out.count; ++i) {
+        DiscardChoice& c = out.choice[static_cast<std::size_t>(i)];
+        const int d = c.face, r = row_of(d);
+        const std::uint64_t bit = std::uint64_t{1} << d, exhausted = full & ~bit;
+        if (standard[i] == 13 - c.distance) {
+            if (standard[i] == 13) {
+                useful[i] |= waits_after(s, rows, d);
             } else {
+                unsigned left[4] = {s.id[0], s.id[1], s.id[2], s.id[3]};
+                left[r] = shapes::best_id(s.minus[d]);
                 const Merge m(left);
-                useful |= same_row_raises(s, m, d, standard, exhausted);
-                int i = 0;
-                while (i < memo_count && !(memo[i].row == r && memo[i].id == left[r])) ++i;
-                if (i == memo_count) {
-                    std::uint64_t others = 0;
-                    for (int t = 0; t < 4; ++t)
-                        if (t != r) others |= row_raises(s, m, t, standard, full);
-                    memo[memo_count++] = {r, left[r], others};
-                }
-                useful |= memo[i].raises;
+                useful[i] |= same_row_raises(s, m, d, standard[i], exhausted) | other_rows_raises(s, m, r, standard[i]);
             }
         }
-        c.useful = TileSet(useful & ~exhausted);
+        c.useful = TileSet(useful[i] & ~exhausted);
         c.unseen = unseen.of(c.useful.bits());
         if (c.distance == 0) c.waits = c.useful;
     }

@@ -23,6 +23,15 @@
 // is the most tiles four sets and one pair keep from the four rows, and
 // kFewerSetsOverlap[(k * kSuitMerges + s) * kMixedPairs + m] what k = 0..3
 // sets and one pair keep (a hand with 4 - k melds).
+//
+// For SIMD reads, the vectors again as 16 lanes (entries 0-9, then zeros),
+// and per row the other three rows merged, reversed (lane j holds the
+// others' entry 9 - j, which meets the row's entry j in four sets and one
+// pair): kOthersOfNumbered[b * kMixedPairs + m] for row 0 or 1 beside the
+// other numbered row of best b and the merge m of rows 2 and 3,
+// kOthersOfRow2[s * kHonourBests + h] for row 2 beside the merge s of rows
+// 0 and 1 and the honours h, kOthersOfHonours[s * kNumberedBests + b] for
+// the honours beside s and row 2; each an index into kOthersLanes.
 #ifndef TILPET_ANSWERS_SHAPE_TABLES_H
 #define TILPET_ANSWERS_SHAPE_TABLES_H
 
@@ -38,6 +47,7 @@ constexpr std::uint32_t kNumberedBests = 126;
 constexpr std::uint32_t kHonourBests = 55;
 constexpr std::uint32_t kMixedPairs = 165;
 constexpr std::uint32_t kSuitMerges = 180;
+constexpr std::uint32_t kOthers = 180;
 
 extern const unsigned char kNumberedRows[2 * kNumberedKeys + 1];
 extern const unsigned char kHonourRows[2 * kHonourKeys + 1];
@@ -47,6 +57,12 @@ extern const std::uint8_t kSuitPairs[];
 extern const std::uint8_t kMixedPairIds[];
 extern const std::uint8_t kFourSetsOverlap[];
 extern const std::uint8_t kFewerSetsOverlap[];
+extern const std::uint8_t kNumberedLanes[kNumberedBests][16];
+extern const std::uint8_t kHonourLanes[kHonourBests][16];
+extern const std::uint8_t kOthersLanes[kOthers][16];
+extern const std::uint8_t kOthersOfNumbered[kNumberedBests * kMixedPairs];
+extern const std::uint8_t kOthersOfRow2[kSuitMerges * kHonourBests];
+extern const std::uint8_t kOthersOfHonours[kSuitMerges * kNumberedBests];
 
 inline unsigned numbered(std::uint32_t key) noexcept { return kNumberedRows[2 * key] | kNumberedRows[2 * key + 1] << 8; }
 inline unsigned honours(std::uint32_t key) noexcept { return kHonourRows[2 * key] | kHonourRows[2 * key + 1] << 8; }

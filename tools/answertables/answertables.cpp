@@ -225,6 +225,54 @@ bool write_bytes(std::FILE* out, const char* decl, const std::vector<int>& v) {
     return std::fputs("};\n\n", out) >= 0;
 }
 
+// Vectors as 16 lanes (the 10 entries, then zeros), for SIMD loads.
+bool write_lanes(std::FILE* out, const char* decl, const std::vector<Best>& v) {
+    std::fprintf(out, "alignas(16) %s[%zu][16] = {\n", decl, v.size());
+    for (const Best& b : v) {
+        std::fputs("    {", out);
+        for (int i = 0; i < 16; ++i) std::fprintf(out, "%s%d", i ? "," : "", i < kSets * kPairs ? b[static_cast<std::size_t>(i)] : 0);
+        std::fputs("},\n", out);
+    }
+    return std::fputs("};\n\n", out) >= 0;
+}
+
+// For each row, the other three merged, as the row's final merge reads
+// them: entry j of the row meets entry 9 - j of the others (together four
+// sets and one pair), so the others' vector is stored reversed and the
+// overlap is the largest lane of the two vectors' sum. Rows 0 and 1 meet
+// the other numbered row and the merge of rows 2 and 3; row 2 the merge of
+// rows 0 and 1 and the honours; the honours that merge and row 2.
+bool write_others(std::FILE* out, const std::vector<Best>& numbered, const std::vector<Best>& honours,
+                  const Pairs& suits, const Pairs& mixed) {
+    std::map<Best, int> ids;
+    std::vector<Best> vectors;
+    auto id_of = [&](const Best& a, const Best& b) {
+        Best m = merge(a, b);
+        std::reverse(m.begin(), m.end());
+        auto it = ids.find(m);
+        if (it == ids.end()) {
+            it = ids.emplace(m, static_cast<int>(vectors.size())).first;
+            vectors.push_back(m);
+        }
+        return it->second;
+    };
+    std::vector<int> of01, of2, of3;
+    for (const Best& a : numbered)
+        for (const Best& m : mixed.merged) of01.push_back(id_of(a, m));
+    for (const Best& s : suits.merged)
+        for (const Best& h : honours) of2.push_back(id_of(s, h));
+    for (const Best& s : suits.merged)
+        for (const Best& a : numbered) of3.push_back(id_of(s, a));
+    if (vectors.size() > 255) return false;
+    std::fprintf(out, "static_assert(kOthers == %zu, \"shape_tables.h names the table sizes\");\n\n", vectors.size());
+    return write_lanes(out, "const std::uint8_t kNumberedLanes", numbered) &&
+           write_lanes(out, "const std::uint8_t kHonourLanes", honours) &&
+           write_lanes(out, "const std::uint8_t kOthersLanes", vectors) &&
+           write_bytes(out, "const std::uint8_t kOthersOfNumbered", of01) &&
+           write_bytes(out, "const std::uint8_t kOthersOfRow2", of2) &&
+           write_bytes(out, "const std::uint8_t kOthersOfHonours", of3);
+}
+
 // The rows merged two by two (numbered rows 0 and 1; numbered row 2 and the
 // honours) and the most tiles four sets and a pair keep from the four rows.
 bool write_pairs(std::FILE* out, const Tables& numbered, const Tables& honours) {
@@ -255,7 +303,8 @@ bool write_pairs(std::FILE* out, const Tables& numbered, const Tables& honours) 
     return write_bytes(out, "const std::uint8_t kSuitPairs", suits.id) &&
            write_bytes(out, "const std::uint8_t kMixedPairIds", mixed.id) &&
            write_bytes(out, "const std::uint8_t kFourSetsOverlap", final_overlap) &&
-           write_bytes(out, "const std::uint8_t kFewerSetsOverlap", fewer_sets);
+           write_bytes(out, "const std::uint8_t kFewerSetsOverlap", fewer_sets) &&
+           write_others(out, numbered.bests, honours.bests, suits, mixed);
 }
 
 }  // namespace
