@@ -364,6 +364,7 @@ struct BareRows {
                               // left unread for a complete hand, which merges no draw)
     unsigned minus[kFaces];   // entry with the face let go (faces held only)
     const std::uint8_t* lane[4];        // each row's vector as lanes
+    const std::uint8_t* others[4];      // and the other three rows' merged, reversed
     alignas(16) std::uint16_t raise[4][16];  // per row and value drawn, the entries it raises
 };
 
@@ -419,34 +420,30 @@ struct Merge {
     }
 };
 
-// Of the row ids after each draw into row t, bit v for those that raise the
-// overlap above `standard`: the row fixed per loop, so that each merge is
-// two look-ups and no branch.
-template <int t>
-std::uint64_t merged_raises(const Merge& m, const unsigned* ids, int standard) {
-    std::uint64_t out = 0;
-    for (int v = 0; v < (t == 3 ? 7 : 9); ++v) out |= std::uint64_t{m.with<t>(ids[v]) > standard} << v;
-    return out;
-}
-std::uint64_t merged_raises(int t, const Merge& m, const unsigned* ids, int standard) {
-    switch (t) {
-        case 0: return merged_raises<0>(m, ids, standard);
-        case 1: return merged_raises<1>(m, ids, standard);
-        case 2: return merged_raises<2>(m, ids, standard);
-        default: return merged_raises<3>(m, ids, standard);
-    }
+const std::uint8_t* row_lanes(int r, unsigned id) {
+    return r == 3 ? shapes::kHonourLanes[id] : shapes::kNumberedLanes[id];
 }
 
-// Each row's lanes and, per draw, the entries of its vector the draw
-// raises (none for a face held four times, whose plus is the row's own).
+// Per row, the other three rows of the merge `m` merged, as lanes reversed.
+void others_lanes(const Merge& m, const std::uint8_t* (&out)[4]) {
+    using namespace shapes;
+    out[0] = kOthersLanes[kOthersOfNumbered[m.id[1] * kMixedPairs + m.pair23]];
+    out[1] = kOthersLanes[kOthersOfNumbered[m.id[0] * kMixedPairs + m.pair23]];
+    out[2] = kOthersLanes[kOthersOfRow2[m.pair01 * kHonourBests + m.id[3]]];
+    out[3] = kOthersLanes[kOthersOfHonours[m.pair01 * kNumberedBests + m.id[2]]];
+}
+
+// Each row's lanes and the others', and per draw the entries of its row's
+// vector the draw raises (none for a face held four times, whose plus is
+// the row's own).
 void read_lanes(BareRows& s) {
-    for (int r = 0; r < 4; ++r) s.lane[r] = r == 3 ? shapes::kHonourLanes[s.id[3]] : shapes::kNumberedLanes[s.id[r]];
+    for (int r = 0; r < 4; ++r) s.lane[r] = row_lanes(r, s.id[r]);
+    others_lanes(Merge(s.id), s.others);
     for (int r = 0; r < 4; ++r) {
         const int count = r == 3 ? 7 : 9;
         for (int v = 0; v < 16; ++v) {
             const unsigned plus = v < count ? s.plus[9 * r + v] : s.id[r];
-            const std::uint8_t* after = r == 3 ? shapes::kHonourLanes[plus] : shapes::kNumberedLanes[plus];
-            s.raise[r][v] = static_cast<std::uint16_t>(lanes::raised(after, s.lane[r]));
+            s.raise[r][v] = static_cast<std::uint16_t>(lanes::raised(row_lanes(r, plus), s.lane[r]));
         }
     }
 }
@@ -456,26 +453,28 @@ void read_lanes(BareRows& s) {
 // raises it exactly when it raises an entry that meets the others' at the
 // overlap, each entry rising by at most one.
 std::uint64_t other_rows_raises(const BareRows& s, const Merge& m, int r, int standard) {
-    using namespace shapes;
-    const std::uint8_t* others[4] = {kOthersLanes[kOthersOfNumbered[m.id[1] * kMixedPairs + m.pair23]],
-                                     kOthersLanes[kOthersOfNumbered[m.id[0] * kMixedPairs + m.pair23]],
-                                     kOthersLanes[kOthersOfRow2[m.pair01 * kHonourBests + m.id[3]]],
-                                     kOthersLanes[kOthersOfHonours[m.pair01 * kNumberedBests + m.id[2]]]};
+    const std::uint8_t* others[4];
+    others_lanes(m, others);
     std::uint64_t out = 0;
     for (int t = 0; t < 4; ++t)
         if (t != r) out |= std::uint64_t{lanes::meeting(s.raise[t], lanes::tight(s.lane[t], others[t], standard))} << (9 * t);
     return out;
 }
 
-// The draws into the discarded row: the row with d let go and each draw is
-// looked up for all of them at once, then each merged.
-std::uint64_t same_row_raises(const BareRows& s, const Merge& m, int d, int standard, std::uint64_t exhausted) {
+// The draws into the discarded row: the row with d let go and each draw
+// looked up, then compared with the row left on the entries that meet the
+// other rows' (the hand's own) at the overlap.
+std::uint64_t same_row_raises(const BareRows& s, int d, int standard, std::uint64_t exhausted) {
     const int r = row_of(d), first = 9 * r, count = r == 3 ? 7 : 9;
     const std::uint32_t key = s.key[r] - kPow5[value_of(d)];
-    unsigned ids[9];
-    for (int v = 0; v < count; ++v)
-        ids[v] = shapes::best_id(shapes::row(r, key + (exhausted >> (first + v) & 1u ? 0 : kPow5[v])));
-    return merged_raises(r, m, ids, standard) << first & ~exhausted;
+    const std::uint8_t* left = row_lanes(r, shapes::best_id(s.minus[d]));
+    const unsigned tight = lanes::tight(left, s.others[r], standard);
+    std::uint64_t out = 0;
+    for (int v = 0; v < count; ++v) {
+        const unsigned id = shapes::best_id(shapes::row(r, key + (exhausted >> (first + v) & 1u ? 0 : kPow5[v])));
+        out |= std::uint64_t{(lanes::raised(row_lanes(r, id), left) & tight) != 0} << v;
+    }
+    return out << first & ~exhausted;
 }
 
 // The unseen copies of each face in three bit planes: a set's count is
@@ -731,7 +730,7 @@ void bare_discards(const Hand& h, const Rules& rules, const FaceCounts& visible,
                 unsigned left[4] = {s.id[0], s.id[1], s.id[2], s.id[3]};
                 left[r] = shapes::best_id(s.minus[d]);
                 const Merge m(left);
-                useful[i] |= same_row_raises(s, m, d, standard[i], exhausted) | other_rows_raises(s, m, r, standard[i]);
+                useful[i] |= same_row_raises(s, d, standard[i], exhausted) | other_rows_raises(s, m, r, standard[i]);
             }
         }
         c.useful = TileSet(useful[i] & ~exhausted);
