@@ -20,8 +20,8 @@ constexpr std::uint32_t kPow5[9] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 3906
 constexpr int kMaxCopies = 4;
 constexpr int kFlowerColor = 4;
 
-int row_of(int face) { return face < kHonourFace ? face / 9 : 3; }
-int value_of(int face) { return face < kHonourFace ? face % 9 : face - kHonourFace; }
+constexpr int row_of(int face) { return face < kHonourFace ? face / 9 : 3; }
+constexpr int value_of(int face) { return face < kHonourFace ? face % 9 : face - kHonourFace; }
 
 // The faces a meld shows, in `faces`; their number (0 for a meld no wall
 // holds: an unknown kind, a flower or marker, a chow of honours or beyond
@@ -53,15 +53,33 @@ void Hand::note_copies(int face) noexcept {
     exhausted_ = copies(face) >= kMaxCopies ? exhausted_ | bit : exhausted_ & ~bit;
 }
 
+// Each face's row and its place value in the row's key, looked up rather
+// than divided out in add and remove, which callers run in inner loops.
+constexpr std::array<std::uint8_t, kFaces> kRowOfFace = [] {
+    std::array<std::uint8_t, kFaces> row{};
+    for (int f = 0; f < kFaces; ++f) row[static_cast<std::size_t>(f)] = static_cast<std::uint8_t>(row_of(f));
+    return row;
+}();
+constexpr std::array<std::uint32_t, kFaces> kPlaceOfFace = [] {
+    std::array<std::uint32_t, kFaces> place{};
+    for (int f = 0; f < kFaces; ++f) place[static_cast<std::size_t>(f)] = kPow5[value_of(f)];
+    return place;
+}();
+
+// The exhausted faces are kept here rather than through note_copies: the
+// copies before the change decide (a fourth copy in, or any copy out).
 bool Hand::add(int face) noexcept {
-    if (face < 0 || face >= kFaces || copies(face) >= kMaxCopies) return false;
-    levels_[counts_[face]] |= std::uint64_t{1} << face;
-    ++level_sizes_[counts_[face]];
-    ++counts_[face];
-    keys_[row_of(face)] += kPow5[value_of(face)];
-    ++totals_[row_of(face)];
+    if (face < 0 || face >= kFaces) return false;
+    const int held = counts_[face], copies = held + shown_[face];
+    if (copies >= kMaxCopies) return false;
+    const std::uint64_t bit = std::uint64_t{1} << face;
+    levels_[held] |= bit;
+    ++level_sizes_[held];
+    counts_[face] = static_cast<std::uint8_t>(held + 1);
+    keys_[kRowOfFace[face]] += kPlaceOfFace[face];
+    ++totals_[kRowOfFace[face]];
     ++concealed_;
-    note_copies(face);
+    if (copies + 1 == kMaxCopies) exhausted_ |= bit;
     return true;
 }
 
@@ -76,13 +94,15 @@ bool Hand::add(Tilpet t) noexcept {
 
 bool Hand::remove(int face) noexcept {
     if (count(face) == 0) return false;
-    --counts_[face];
-    levels_[counts_[face]] &= ~(std::uint64_t{1} << face);
-    --level_sizes_[counts_[face]];
-    keys_[row_of(face)] -= kPow5[value_of(face)];
-    --totals_[row_of(face)];
+    const int held = counts_[face] - 1;
+    const std::uint64_t bit = std::uint64_t{1} << face;
+    counts_[face] = static_cast<std::uint8_t>(held);
+    levels_[held] &= ~bit;
+    --level_sizes_[held];
+    keys_[kRowOfFace[face]] -= kPlaceOfFace[face];
+    --totals_[kRowOfFace[face]];
     --concealed_;
-    note_copies(face);
+    exhausted_ &= ~bit;
     return true;
 }
 
