@@ -129,15 +129,21 @@ tilpet::Rules answer_rules(RuleSet rules) {
 }
 
 Action EfficiencyChooser::choose(const Observation& obs, const Action* legal, int count) {
-    if (const Action* a = find_action(legal, count, ActionKind::SelfDrawnWin)) return *a;
-    if (const Action* a = find_action(legal, count, ActionKind::ClaimWin)) return *a;
+    // The first legal action of each kind, from one pass over the list.
+    const Action* first[kActionKinds] = {};
+    for (int i = count; i-- > 0;) {
+        const int kind = static_cast<int>(legal[i].kind);
+        if (kind < kActionKinds) first[kind] = &legal[i];
+    }
+    for (ActionKind k : {ActionKind::SelfDrawnWin, ActionKind::ClaimWin})
+        if (const Action* a = first[static_cast<int>(k)]) return *a;
     m_rules = answer_rules(obs.rules);
     if (obs.phase == Phase::Claim) return claim(obs, legal, count);
 
     const Hand hand = hand_of(obs.record, obs.has_drawn, obs.drawn);
     const Discard d = best_discard(obs, hand, flush_suit(obs), legal, count);
     for (ActionKind k : {ActionKind::ConcealedKong, ActionKind::AddedKong})
-        if (const Action* kong = find_action(legal, count, k))
+        if (const Action* kong = first[static_cast<int>(k)])
             if (kong_keeps_distance(obs, *kong, d.distance)) return *kong;
     return d.action ? *d.action : legal[count - 1];
 }

@@ -416,11 +416,17 @@ void Table::start_turn(Seat s) {
         }
     }
 
-    for (int i = 0; i < rec->HandCardNums; ++i)
-        if (i == 0 || rec->HandCard[i] != rec->HandCard[i - 1])
-            out[n++] = Action{ActionKind::Discard, seat, rec->HandCard[i], ChowShape::None};
-    if (st.has_drawn && !m_rule.IsInArray(rec->HandCard, rec->HandCardNums, st.drawn))
-        out[n++] = Action{ActionKind::Discard, seat, st.drawn, ChowShape::None};
+    // The concealed tiles are sorted: each first copy is a discard. Every
+    // tile is written and only a first copy kept, without a branch on the
+    // tiles (which are first copies changes from hand to hand).
+    bool drawn_held = false;
+    for (int i = 0; i < rec->HandCardNums; ++i) {
+        const Tilpet t = rec->HandCard[i];
+        out[n] = Action{ActionKind::Discard, seat, t, ChowShape::None};
+        n += i == 0 || t != rec->HandCard[i - 1];
+        drawn_held |= st.has_drawn && t == st.drawn;
+    }
+    if (st.has_drawn && !drawn_held) out[n++] = Action{ActionKind::Discard, seat, st.drawn, ChowShape::None};
     m_legalCount[s] = n;
 }
 
