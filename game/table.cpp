@@ -419,14 +419,21 @@ void Table::start_turn(Seat s) {
     // The concealed tiles are sorted: each first copy is a discard. Every
     // tile is written and only a first copy kept, without a branch on the
     // tiles (which are first copies changes from hand to hand).
+    // The tiles are read into a local copy first: the actions written
+    // could otherwise alias them, and each would be read again.
+    Tilpet tiles[13];
+    std::memcpy(tiles, rec->HandCard, sizeof tiles);
+    const int held = rec->HandCardNums < 13 ? rec->HandCardNums : 13;
+    const Tilpet drawn = st.drawn;
+    const bool has_drawn = st.has_drawn;
     bool drawn_held = false;
-    for (int i = 0; i < rec->HandCardNums; ++i) {
-        const Tilpet t = rec->HandCard[i];
+    for (int i = 0; i < held; ++i) {
+        const Tilpet t = tiles[i];
         out[n] = Action{ActionKind::Discard, seat, t, ChowShape::None};
-        n += i == 0 || t != rec->HandCard[i - 1];
-        drawn_held |= st.has_drawn && t == st.drawn;
+        n += static_cast<int>(i == 0) | static_cast<int>(t != tiles[i > 0 ? i - 1 : 0]);
+        drawn_held |= t == drawn;
     }
-    if (st.has_drawn && !drawn_held) out[n++] = Action{ActionKind::Discard, seat, st.drawn, ChowShape::None};
+    if (has_drawn && !drawn_held) out[n++] = Action{ActionKind::Discard, seat, drawn, ChowShape::None};
     m_legalCount[s] = n;
 }
 
