@@ -381,13 +381,21 @@ int Table::free_entries(Seat s) const {
     return n;
 }
 
-// The drawn tile joins the concealed tiles, which stay sorted.
+// The drawn tile joins the concealed tiles, which stay sorted. They are
+// sorted already (the deal and every claim sort them, taking tiles out
+// keeps their order), so this is the last step of SortingTilpets'
+// insertion sort alone: the tile moves in front of every tile of a higher
+// (color, value), and the order is the one the sort gives.
 void Table::merge_drawn(Seat s) {
     SeatState& st = m_seats[s];
     if (!st.has_drawn) return;
-    st.record.HandCard[st.record.HandCardNums++] = st.drawn;
+    _UserTilpetData& rec = st.record;
+    const Tilpet t = st.drawn;
+    const auto key = [](Tilpet x) { return x.color << 4 | x.value; };
+    int j = rec.HandCardNums++;
+    for (; j > 0 && key(t) < key(rec.HandCard[j - 1]); --j) rec.HandCard[j] = rec.HandCard[j - 1];
+    rec.HandCard[j] = t;
     st.has_drawn = false;
-    m_rule.SortingTilpets(&st.record);
 }
 
 void Table::take_out(Seat s, Tilpet* list, int n) { m_rule.IsTakeOutCard(&m_seats[s].record, list, n); }

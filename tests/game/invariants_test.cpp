@@ -211,6 +211,14 @@ void check_observation(const Table& t, Seat s) {
 void check_step(CMJRule& rule, const Table& t, const Counts& pool) {
     ASSERT_EQ(table_counts(t), pool) << "a tile is missing or doubled after step " << t.step_count();
     for (Seat s = 0; s < kSeats; ++s) check_observation(t, s);
+    // Every seat's concealed tiles stand as the rule object sorts them (the
+    // drawn tile joins them in place, and the discards are listed in order).
+    for (Seat s = 0; s < kSeats; ++s) {
+        _UserTilpetData sorted = t.seat(s).record;
+        rule.SortingTilpets(&sorted);
+        ASSERT_EQ(std::memcmp(sorted.HandCard, t.seat(s).record.HandCard, sizeof sorted.HandCard), 0)
+            << "seat " << s << " after step " << t.step_count();
+    }
     if (t.finished()) return;
     Action legal[kMaxActions];
     for (Seat s = 0; s < kSeats; ++s) {
