@@ -4,6 +4,7 @@
 #include "shape_tables.h"
 
 #include <algorithm>
+#include <array>
 
 namespace tilpet {
 
@@ -229,6 +230,13 @@ int unseen_of(const Hand& h, int f, const FaceCounts& visible) {
 int row_of(int face) { return face < kHonourFace ? face / 9 : 3; }
 int value_of(int face) { return face < kHonourFace ? face % 9 : face - kHonourFace; }
 
+// Each face's step in its row's key: 5 to the power of its value.
+constexpr auto kFacePow = [] {
+    std::array<std::uint32_t, kFaces> t{};
+    for (int f = 0; f < kFaces; ++f) t[static_cast<std::size_t>(f)] = kPow5[f < kHonourFace ? f % 9 : f - kHonourFace];
+    return t;
+}();
+
 // A hand with melds as the tables read it: the rows' keys (the honours'
 // without the faces an honour meld shows), each face's step in its row's
 // key (0 for such an honour face, whose tiles keep nothing, and for a face
@@ -239,8 +247,8 @@ struct MeldedView {
     unsigned melded = 0;  // bit r < 3: row r shows meld tiles
     std::uint32_t key[4];
     int total[4];
-    std::uint32_t step[kFaces];
     std::uint64_t open;  // the faces not held four times
+    std::uint64_t kept;  // of those, the faces whose tiles keep something
     forms::MeldedRow row[3];
     const std::uint8_t* merge;  // [left * kMixedPairs + right]
 
@@ -253,10 +261,10 @@ struct MeldedView {
             row[r] = forms::melded_row(h, r);
         }
         key[3] = forms::honour_key(h, h.row_key(3));
-        for (int f = 0; f < kFaces; ++f) {
-            const bool kept = f < kHonourFace || h.copies(f) == h.count(f);
-            step[f] = (open >> f & 1u) && kept ? kPow5[value_of(f)] : 0;
-        }
+        kept = open;
+        if (h.shown_rows() & 8u)
+            for (int f = kHonourFace; f < kFaces; ++f)
+                if (h.copies(f) != h.count(f)) kept &= ~(std::uint64_t{1} << f);
         merge = shapes::kFewerSetsOverlap + std::size_t{static_cast<unsigned>(sets) * shapes::kSuitMerges} * shapes::kMixedPairs;
     }
     // The step a held tile of face d takes out of its row's key: none for
@@ -264,6 +272,7 @@ struct MeldedView {
     static std::uint32_t out_step(const Hand& h, int d) {
         return d >= kHonourFace && h.copies(d) != h.count(d) ? 0 : kPow5[value_of(d)];
     }
+    std::uint32_t step(int f) const { return kept >> f & 1u ? kFacePow[static_cast<std::size_t>(f)] : 0; }
     static unsigned id(int r, std::uint32_t k) { return shapes::best_id(shapes::row(r, k)); }
     static unsigned left(const unsigned (&ids)[4]) { return shapes::kSuitPairs[ids[0] * shapes::kNumberedBests + ids[1]]; }
     static unsigned right(const unsigned (&ids)[4]) { return shapes::kMixedPairIds[ids[2] * shapes::kHonourBests + ids[3]]; }
@@ -330,7 +339,7 @@ MeldedAnswer melded_useful(const Hand& h, const Rules& rules) {
             for (int v = 0; v < (r == 3 ? 7 : 9); ++v) {
                 const int f = 9 * r + v;
                 unsigned more[4] = {id[0], id[1], id[2], id[3]};
-                more[r] = m.id(r, m.key[r] + m.step[f]);
+                more[r] = m.id(r, m.key[r] + m.step(f));
                 const unsigned lo = r < 2 ? MeldedView::left(more) : left;
                 const unsigned hi = r < 2 ? right : MeldedView::right(more);
                 raises |= std::uint64_t{m.overlap(lo, hi) > standard} << f;
@@ -340,7 +349,7 @@ MeldedAnswer melded_useful(const Hand& h, const Rules& rules) {
         for (int f : TileSet(maybe)) {
             const int r = row_of(f);
             std::uint32_t keys[4] = {m.key[0], m.key[1], m.key[2], m.key[3]};
-            keys[r] += m.step[f];
+            keys[r] += m.step(f);
             if (!forms::own_vector(m.row[r], keys[r], m.total[r] + 1, own)) continue;
             const std::uint64_t bit = std::uint64_t{1} << f;
             raises = (raises & ~bit) | (m.own_overlap(keys, r, own) > standard ? bit : 0);
@@ -938,7 +947,7 @@ void melded_discards(const Hand& h, const Rules& rules, const FaceCounts& visibl
     const std::uint64_t full = h.exhausted().bits();
     unsigned id[4], plus[kFaces], plus_pair[kFaces];
     for (int r = 0; r < 4; ++r) id[r] = m.id(r, m.key[r]);
-    for (int f = 0; f < kFaces; ++f) plus[f] = m.id(row_of(f), m.key[row_of(f)] + m.step[f]);
+    for (int f = 0; f < kFaces; ++f) plus[f] = m.id(row_of(f), m.key[row_of(f)] + m.step(f));
     const unsigned held_pair[2] = {pair_with(0, id[0], id[1]), pair_with(2, id[2], id[3])};
     for (int f = 0; f < kFaces; ++f) plus_pair[f] = pair_with(row_of(f), plus[f], id[row_of(f) ^ 1]);
     // The draws into a row beside melds that then has a vector of its own,
@@ -948,7 +957,7 @@ void melded_discards(const Hand& h, const Rules& rules, const FaceCounts& visibl
     for (int r = 0; r < 3; ++r)
         if ((m.melded >> r & 1u) && m.total[r] <= target_size(h) - 1) own_plus |= m.maybe_own_draws(r, m.key[r], m.total[r]);
     for (int f : TileSet(own_plus))
-        if (!forms::own_vector(m.row[row_of(f)], m.key[row_of(f)] + m.step[f], m.total[row_of(f)] + 1, own))
+        if (!forms::own_vector(m.row[row_of(f)], m.key[row_of(f)] + m.step(f), m.total[row_of(f)] + 1, own))
             own_plus &= ~(std::uint64_t{1} << f);
     const UnseenBits unseen(h, visible);
     const int target = target_size(h) - 1;  // the tiles a discard leaves
@@ -968,13 +977,20 @@ void melded_discards(const Hand& h, const Rules& rules, const FaceCounts& visibl
         }
         const unsigned left = m.id(r, key), merge = pair_with(r, left, id[partner]), far = held_pair[side ^ 1];
         const int standard = side_overlap(m, side, merge, far);
-        forms::Overlaps o;
-        for (int& f : o.form) f = kNone;
-        const Levels l = without(all, d, h.count(d));
-        o.form[static_cast<int>(Form::standard)] = standard;
-        if (all258) o.form[static_cast<int>(Form::all_258)] = forms::all_258_overlap(l, target + 1);
-        const Distance dist = distance_of(target + 1, o);
+        // The standard form and all 2-5-8 are the only forms beside melds.
+        const Levels l = all258 ? without(all, d, h.count(d)) : all;
+        const int pure = all258 ? forms::all_258_overlap(l, target + 1) : kNone;
+        const int least = target - std::max(standard, pure);
         const std::uint64_t exhausted = full & ~(std::uint64_t{1} << d);
+        c.face = d;
+        c.distance = static_cast<std::int8_t>(least);
+        // A discard that leaves the hand ready: its useful draws are its
+        // waits, the draws that complete it.
+        if (least == 0) {
+            c.waits = c.useful = TileSet(waits_after_discard(h, rules, without(all, d, h.count(d)), d));
+            c.unseen = unseen.of(c.useful.bits());
+            continue;
+        }
         // A draw into row u whose row then has a vector of its own: the
         // rows' vectors combined, row r as the discard leaves it.
         const auto own_raise = [&](int u, std::uint32_t drawn, int drawn_total) {
@@ -990,20 +1006,18 @@ void melded_discards(const Hand& h, const Rules& rules, const FaceCounts& visibl
             }
             return raises;
         };
-        c.face = d;
-        c.distance = dist.minimum;
-        c.useful = TileSet(useful_from(l, exhausted, target + 1, rules, o, dist, [&] {
+        const auto standard_raises = [&] {
             // The draws into the discarded row, d itself drawable again.
             std::uint64_t raises = 0, maybe = 0;
             const bool own_draws = melded && forms::maybe_own_draw(m.row[r], key, total);
             for (int v = 0; v < (r == 3 ? 7 : 9); ++v) {
                 const int f = 9 * r + v;
-                const std::uint32_t drawn = key + (f == d ? out_step : m.step[f]);
+                const std::uint32_t drawn = key + (f == d ? out_step : m.step(f));
                 raises |= std::uint64_t{side_overlap(m, side, pair_with(r, m.id(r, drawn), id[partner]), far) > standard} << f;
                 if (own_draws) maybe |= std::uint64_t{forms::maybe_own(m.row[r], drawn, total + 1)} << f;
             }
-            raises = settle(raises, maybe & ~exhausted, [&](int f) { return key + (f == d ? out_step : m.step[f]); });
-            const auto held_draw = [&](int f) { return m.key[row_of(f)] + m.step[f]; };
+            raises = settle(raises, maybe & ~exhausted, [&](int f) { return key + (f == d ? out_step : m.step(f)); });
+            const auto held_draw = [&](int f) { return m.key[row_of(f)] + m.step(f); };
             std::uint64_t* mate = partner_raises.find(r, left);
             if (!mate) {
                 std::uint64_t out_mate = 0;
@@ -1026,9 +1040,11 @@ void melded_discards(const Hand& h, const Rules& rules, const FaceCounts& visibl
                 other = far_raises.add(side, merge, settle(out_far, own_plus & side_bits, held_draw) & side_bits & ~full);
             }
             return (raises & ~exhausted) | *mate | *other;
-        }));
+        };
+        std::uint64_t useful = target - standard == least ? standard_raises() : 0;
+        if (target - pure == least && pure <= target) useful |= forms::kTwoFiveEight;
+        c.useful = TileSet(useful & ~exhausted);
         c.unseen = unseen.of(c.useful.bits());
-        if (c.distance == 0) c.waits = TileSet(waits_after_discard(h, rules, l, d));
     }
 }
 

@@ -114,21 +114,31 @@ RowBest merged(const RowBest& a, const RowBest& b, int sets) noexcept {
 }
 
 // Where no numbered row's vector differs from the tables', the merged
-// tables answer for the sets still needed, as for a hand without melds.
-int melded_standard_overlap(const Hand& hand, const std::uint32_t (&keys)[4]) noexcept {
+// tables answer for the sets still needed, as for a hand without melds:
+// that answer is read beside the filter, whose bits rarely send it on to
+// the rows' own vectors.
+int melded_standard_overlap(const Hand& hand) noexcept {
     const int sets = kMaxSets - hand.melds();
+    MeldedRow melded[3];
+    unsigned maybe = 0;  // bit r: row r's vector may differ
+    for (int r = 0; r < 3; ++r) {
+        if (!is_melded_row(hand, r)) continue;
+        melded[r] = melded_row(hand, r);
+        maybe |= unsigned{maybe_own(melded[r], hand.row_key(r), hand.row_total(r))} << r;
+    }
+    const std::uint32_t honours = honour_key(hand, hand.row_key(3));
+    const int table = shapes::sets_overlap(sets, shapes::best_id(shapes::numbered(hand.row_key(0))),
+                                           shapes::best_id(shapes::numbered(hand.row_key(1))),
+                                           shapes::best_id(shapes::numbered(hand.row_key(2))),
+                                           shapes::best_id(shapes::honours(honours)));
+    if (maybe == 0) return table;
     RowBest rows[4];
     unsigned own = 0;  // bit r: row r's vector differs
     for (int r = 0; r < 3; ++r)
-        if (is_melded_row(hand, r) && own_vector(melded_row(hand, r), keys[r], total_of(keys[r]), rows[r])) own |= 1u << r;
-    const std::uint32_t honours = honour_key(hand, keys[3]);
-    if (own == 0)
-        return shapes::sets_overlap(sets, shapes::best_id(shapes::numbered(keys[0])),
-                                    shapes::best_id(shapes::numbered(keys[1])),
-                                    shapes::best_id(shapes::numbered(keys[2])),
-                                    shapes::best_id(shapes::honours(honours)));
+        if ((maybe >> r & 1u) && own_vector(melded[r], hand.row_key(r), hand.row_total(r), rows[r])) own |= 1u << r;
+    if (own == 0) return table;
     for (int r = 0; r < 3; ++r)
-        if (!(own >> r & 1u)) rows[r] = table_best(r, keys[r]);
+        if (!(own >> r & 1u)) rows[r] = table_best(r, hand.row_key(r));
     rows[3] = table_best(3, honours);
     return combine_rows(rows, sets);
 }

@@ -66,12 +66,11 @@ inline Levels plus(Levels l, int face) noexcept {
 // set), whatever its tiles.
 bool admitted(const Hand& hand, const Rules& rules, Form f) noexcept;
 
-// The most tiles of the hand's rows that 4 - m sets and one pair keep; the
-// keys stand for the rows' counts (the hand's own, or with a tile added or
-// taken). A hand without melds reads the merged tables; with melds, a
-// numbered row showing meld tiles reads its vector with those copies
-// taken out from the melded-row tables.
-int melded_standard_overlap(const Hand& hand, const std::uint32_t (&keys)[4]) noexcept;
+// The most tiles of the hand's rows that 4 - m sets and one pair keep. A
+// hand without melds reads the merged tables; with melds, a numbered row
+// showing meld tiles reads its vector with those copies taken out from the
+// melded-row tables.
+int melded_standard_overlap(const Hand& hand) noexcept;
 
 // One row's best[2k + p] (the tables' vector, or the one with the melds'
 // copies taken out), and the four rows merged: the most tiles `sets` sets
@@ -136,8 +135,10 @@ inline int combine_with(const RowBest& row, const RowBest& others, int sets) noe
                          row.best[2 * j + 1] + others.best[2 * (sets - j)]});
     return std::max(best, kNone);
 }
+// The hand's standard overlap, `keys` its rows' own: the merged tables
+// for a hand without melds.
 inline int standard_overlap(const Hand& hand, const std::uint32_t (&keys)[4]) noexcept {
-    if (hand.shown_rows() != 0) return melded_standard_overlap(hand, keys);
+    if (hand.shown_rows() != 0) return melded_standard_overlap(hand);
     return shapes::four_sets_overlap(shapes::best_id(shapes::numbered(keys[0])),
                                      shapes::best_id(shapes::numbered(keys[1])),
                                      shapes::best_id(shapes::numbered(keys[2])),
