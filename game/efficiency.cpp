@@ -124,9 +124,7 @@ _UserTilpetData after_claim(CMJRule& rule, const _UserTilpetData& rec, const Act
 
 // The table judges wins with the rule object; these are the same wins in
 // the answers' terms (tests/game check that the two agree on every face).
-tilpet::Rules answer_rules(RuleSet rules) {
-    return rules == RuleSet::Dorvan ? tilpet::Rules::dorvan() : tilpet::Rules::standard();
-}
+tilpet::Rules answer_rules(RuleSet rules) { return rules_of(rules); }
 
 Action EfficiencyChooser::choose(const Observation& obs, const Action* legal, int count) {
     // The first legal action of each kind, from one pass over the list.
@@ -137,7 +135,7 @@ Action EfficiencyChooser::choose(const Observation& obs, const Action* legal, in
     }
     for (ActionKind k : {ActionKind::SelfDrawnWin, ActionKind::ClaimWin})
         if (const Action* a = first[static_cast<int>(k)]) return *a;
-    m_rules = answer_rules(obs.rules);
+    m_rules = rules_of(obs.rules);
     if (obs.phase == Phase::Claim) return claim(obs, legal, count);
 
     const Hand hand = hand_of(obs.record, obs.has_drawn, obs.drawn);

@@ -8,6 +8,8 @@
 #include <tilpet/answers.h>
 #include <tilpet/game.h>
 
+#include "answer_rules.h"
+
 namespace tilpet {
 namespace game {
 

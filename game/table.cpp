@@ -5,6 +5,7 @@
 
 #include <tilpet/fans.h>
 
+#include "answer_rules.h"
 #include "rng.h"
 
 #include <cstring>
@@ -78,6 +79,18 @@ bool holds_thrice(const _UserTilpetData& rec) {
     for (int i = 0; i < rec.HandCardNums && i < 13; ++i)
         thrice |= ++seen[rec.HandCard[i].color | rec.HandCard[i].value << 4] >= 3;
     return thrice;
+}
+
+// Two records byte for byte, eight bytes at a time and inline (the call
+// to memcmp cost more than the comparison).
+bool same_record(const _UserTilpetData& a, const _UserTilpetData& b) {
+    static_assert(sizeof(_UserTilpetData) == 68, "a record is 8 words and 4 bytes");
+    std::uint64_t x[9] = {}, y[9] = {};
+    std::memcpy(x, &a, sizeof a);
+    std::memcpy(y, &b, sizeof b);
+    std::uint64_t diff = 0;
+    for (int i = 0; i < 9; ++i) diff |= x[i] ^ y[i];
+    return diff == 0;
 }
 
 }  // namespace
@@ -320,10 +333,10 @@ unsigned Table::win_check(Seat s, Tilpet tile) {
 // per record, so most offers cost no question of the rule object.
 std::uint64_t Table::waits_of(Seat s) {
     const _UserTilpetData& rec = m_seats[s].record;
-    if (m_waitsKnown[s] && std::memcmp(&rec, &m_waitsRecord[s], sizeof rec) == 0) return m_waits[s];
+    if (m_waitsKnown[s] && same_record(rec, m_waitsRecord[s])) return m_waits[s];
     Hand hand;
     // A record the answers refuse is left to the rule object on every face.
-    m_waits[s] = hand_from_record(rec, hand) ? waits(hand, answer_rules(m_options.rules)).bits() : ~std::uint64_t{0};
+    m_waits[s] = hand_from_record(rec, hand) ? waits(hand, rules_of(m_options.rules)).bits() : ~std::uint64_t{0};
     m_waitsRecord[s] = rec;
     m_waitsKnown[s] = true;
     return m_waits[s];
