@@ -190,6 +190,47 @@ void lay_labels(TableLayout& t) {
     t.seats[3].label = {c.x + 4, c.y + kLabelLine + 8, kSideLabelWidth, side_h};
 }
 
+// The seat's edge line, as lay_hand stands its runs on it, and whether it
+// is the runs' far side.
+long edge_line(const SeatPlaces& s) {
+    switch (s.seat) {
+        case 0: return s.stretch.bottom();
+        case 1: return s.stretch.right();
+        case 2: return s.stretch.y + kKongRise[2];
+        default: return s.stretch.x;
+    }
+}
+
+// The flower rows past the melds' end of the stretch: row 0 on the edge
+// line, the next in front of it.
+void lay_flowers(const TableLayout& t, const SeatState& st, SeatPlaces& s) {
+    for (int r = 0; r < kFlowerRows; ++r) {
+        s.flower_rows[r] = {};
+        const int n = flower_row_count(r, st.flowers);
+        if (n == 0) continue;
+        const int first = r * kFlowerPlaces;
+        s.flower_rows[r] = unite(flower_tile(t, s.seat, first), flower_tile(t, s.seat, first + n - 1));
+        s.flower_area = unite(s.flower_area, s.flower_rows[r]);
+    }
+}
+
+// `box` cut back on the one side that keeps the most of it, so that it
+// stays kBoxGap clear of `tiles`; as it was when it is clear already.
+Rect give_way(const Rect& box, const Rect& tiles) {
+    const Rect near{tiles.x - kBoxGap, tiles.y - kBoxGap, tiles.w + 2 * kBoxGap, tiles.h + 2 * kBoxGap};
+    if (!overlap(box, near)) return box;
+    const Rect cuts[] = {
+        {box.x, box.y, near.x - box.x, box.h},                  // its right side
+        {near.right(), box.y, box.right() - near.right(), box.h},  // its left side
+        {box.x, box.y, box.w, near.y - box.y},                  // its bottom
+        {box.x, near.bottom(), box.w, box.bottom() - near.bottom()},  // its top
+    };
+    Rect best{box.x, box.y, 0, 0};
+    for (const Rect& c : cuts)
+        if (!c.empty() && c.w * c.h > best.w * best.h) best = c;
+    return best;
+}
+
 // A bar along a seat's stretch, between its tiles and the window's edge.
 Rect edge_marker(const SeatPlaces& s) {
     constexpr long kApart = 3, kThick = 4;
@@ -225,6 +266,7 @@ TableLayout layout_table(long width, long height, const TableState& state) {
         lay_stretch(t, s);
         lay_hand(state.seats[seat], s);
         s.marker = edge_marker(s);
+        lay_flowers(t, state.seats[seat], s);
     }
     // The buttons just above the local hand, clear of the side bands; the
     // cross in the middle of what lies between them and the top band.
@@ -273,6 +315,11 @@ TableLayout layout_table(long width, long height, const TableState& state) {
     const long panel_w = min_of(t.width - 2 * side_in, kMaxPanelWidth);
     const long panel_h = min_of(panel_bottom - panel_top, kMaxPanelHeight);
     t.panel = {(t.width - panel_w) / 2, panel_top + (panel_bottom - panel_top - panel_h) / 2, panel_w, panel_h};
+    // Flowers in a corner keep the window's boxes off them (none without
+    // flowers: then every box stays as laid out above).
+    Rect* const boxes[] = {&t.status, &t.info, &t.help, &t.buttons, &t.panel};
+    for (const SeatPlaces& s : t.seats)
+        for (Rect* box : boxes) *box = give_way(*box, s.flower_area);
     return t;
 }
 
@@ -305,6 +352,38 @@ Rect river_tile(const TableLayout& t, int seat, int index, int count) {
     // Seats 1 and 2 lay their first discard in the row's last place.
     const long k = seat == 1 || seat == 2 ? places - 1 - in_row : in_row;
     const Point a = river_row(t, seat, row, places);
+    return runs_down(seat) ? Rect{a.x, a.y + k * step, d.w, d.h} : Rect{a.x + k * step, a.y, d.w, d.h};
+}
+
+int flower_row_count(int row, int count) {
+    if (row < 0 || row >= kFlowerRows || count <= row * kFlowerPlaces) return 0;
+    return min_of(count - row * kFlowerPlaces, kFlowerPlaces);
+}
+
+Point flower_row(const TableLayout& t, int seat, int row) {
+    if (seat < 0 || seat >= kSeats) return {};
+    const SeatPlaces& s = t.seats[seat];
+    const long depth = river_tile_depth(seat);
+    const long in_front = row * (depth + kRowGap);
+    const long run = river_run(seat, kFlowerPlaces);
+    const long edge = edge_line(s);
+    switch (seat) {
+        case 0: return {s.stretch.right() + kFlowersGap, edge - depth - in_front};
+        case 1: return {edge - depth - in_front, s.stretch.y - kFlowersGap - run};
+        case 2: return {s.stretch.x - kFlowersGap - run, edge + in_front};
+        default: return {edge + in_front, s.stretch.bottom() + kFlowersGap};
+    }
+}
+
+Rect flower_tile(const TableLayout& t, int seat, int index) {
+    if (seat < 0 || seat >= kSeats || index < 0 || index >= kFlowerRows * kFlowerPlaces) return {};
+    const int row = index / kFlowerPlaces;
+    const int in_row = index - row * kFlowerPlaces;
+    const TileSize& d = kTiles[seat].discard;
+    const long step = along(d, seat) - kTiles[seat].lying_overlap;
+    // As in the river, seats 1 and 2 lay their first tile in the last place.
+    const long k = seat == 1 || seat == 2 ? kFlowerPlaces - 1 - in_row : in_row;
+    const Point a = flower_row(t, seat, row);
     return runs_down(seat) ? Rect{a.x, a.y + k * step, d.w, d.h} : Rect{a.x + k * step, a.y, d.w, d.h};
 }
 

@@ -5,7 +5,8 @@
 // `state` holds 1 + 4 x 9 integers: the wall's stacks a side, then for each
 // seat its concealed tiles (the drawn one not counted), whether it holds a
 // drawn tile, whether the hand lies face up, its melds, whether each of the
-// four melds is a kong, and its discards.
+// four melds is a kong, and its discards; optionally 4 integers more, each
+// seat's flowers set aside (none without them).
 #include <tilpet/layout.h>
 
 #include <emscripten/emscripten.h>
@@ -19,10 +20,11 @@ using namespace tilpet::layout;
 
 constexpr int kSeatFields = 9;
 constexpr int kStateFields = 1 + kSeats * kSeatFields;
+constexpr int kFlowerStateFields = kStateFields + kSeats;
 
 int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-TableState read_state(const int* s) {
+TableState read_state(const int* s, int fields) {
     TableState t;
     t.stacks = clamp(s[0], 1, 42);
     for (int seat = 0; seat < kSeats; ++seat) {
@@ -34,6 +36,7 @@ TableState read_state(const int* s) {
         st.melds = clamp(f[3], 0, kMaxMelds);
         for (int m = 0; m < kMaxMelds; ++m) st.kong[m] = f[4 + m] != 0;
         st.discards = clamp(f[8], 0, 136);
+        st.flowers = fields == kFlowerStateFields ? clamp(s[kStateFields + seat], 0, 32) : 0;
     }
     return t;
 }
@@ -158,6 +161,13 @@ void write_seat(Json& j, const TableLayout& t, int seat) {
     const int held = st.concealed + (st.drawn ? 1 : 0);
     for (int i = 0; i < held; ++i) hand[i] = hand_tile(t, seat, i);
     write_rects(j, "hand_tiles", held, hand);
+    // Each flower's place; those past the layout's places have none.
+    Rect flowers[kFlowerRows * kFlowerPlaces];
+    const int shown = st.flowers < kFlowerRows * kFlowerPlaces ? st.flowers : kFlowerRows * kFlowerPlaces;
+    for (int i = 0; i < shown; ++i) flowers[i] = flower_tile(t, seat, i);
+    write_rects(j, "flowers", shown, flowers);
+    j.key("flower_area");
+    j.rect(s.flower_area);
     j.key("tiles");
     write_tiles(j, seat);
     j.close('}');
@@ -170,8 +180,9 @@ std::string answer;
 // The layout of a table in a width x height window (at least the module's
 // minimum; smaller windows are laid out at it, and the page scales down).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tilpet_layout(int width, int height, const int* state, int fields) {
-    if (!state || fields != kStateFields) return "{\"error\":\"the state holds 37 integers\"}";
-    const TableLayout t = layout_table(width, height, read_state(state));
+    if (!state || (fields != kStateFields && fields != kFlowerStateFields))
+        return "{\"error\":\"the state holds 37 integers, or 41 with each seat's flowers\"}";
+    const TableLayout t = layout_table(width, height, read_state(state, fields));
     Json j;
     j.open('{');
     j.key("width");

@@ -85,6 +85,7 @@ SeatPicture seat_picture(const HandView& view, int s) {
     for (int k = 0; k < v.meld_count && k < 4; ++k) set_meld(out.rec, k, v.melds[k]);
     for (int i = 0; i < v.discard_count; ++i)
         if (!v.claimed[i]) out.discards.push_back(v.discards[i]);
+    out.flowers.assign(v.flowers, v.flowers + std::clamp(v.flower_count, 0, tg::kMaxFlowers));
     return out;
 }
 

@@ -56,6 +56,7 @@ lay::TableState layout_state(const TablePicture& picture) {
             ++out.melds;
         }
         out.discards = static_cast<int>(p.discards.size());
+        out.flowers = static_cast<int>(p.flowers.size());
     }
     return st;
 }
@@ -68,6 +69,7 @@ void Scene::release() {
         s.drawn.Release();
         for (PlayTilpets& m : s.meldViews) m.Release();
         for (OutTilpets& r : s.rows) r.Release();
+        for (OutTilpets& r : s.flowerRows) r.Release();
         s.wall[0].Release();
         s.wall[1].Release();
         s.meldCount = 0;
@@ -103,6 +105,11 @@ bool Scene::init(ZGraph* graph, CUnPackFile* pack, std::string& error) {
             v.rows[r].Init(v.river + r * lay::kRiverPlaces, &v.rowCounts[r], lay::kRiverPlaces, point(0, 0), m_graph,
                            user, m_pack);
         }
+        for (int r = 0; r < kFlowerRows; ++r) {
+            v.flowerCounts[r] = 0;
+            v.flowerRows[r].Init(v.flowers + r * kFlowerPlaces, &v.flowerCounts[r], kFlowerPlaces, point(0, 0),
+                                 m_graph, user, m_pack);
+        }
         v.stacks = 0;
         for (int layer = 0; layer < 2; ++layer)
             v.wall[layer].Init(v.wallFlags[layer], &v.stacks, point(0, 0), m_graph, user, m_pack);
@@ -116,6 +123,7 @@ void Scene::update(const TablePicture& picture, long width, long height) {
     for (int seat = 0; seat < kSeats; ++seat) {
         update_hand(picture, seat);
         update_river(picture, seat);
+        update_flowers(picture, seat);
         update_wall(picture, seat);
     }
 }
@@ -166,6 +174,20 @@ void Scene::update_river(const TablePicture& picture, int seat) {
     }
 }
 
+// Flowers lie as river tiles do, in rows of their own past the melds; those
+// past the layout's places are not shown.
+void Scene::update_flowers(const TablePicture& picture, int seat) {
+    SeatViews& v = m_seats[seat];
+    const std::vector<Tilpet>& f = picture.seats[seat].flowers;
+    const int n = static_cast<int>(std::min<std::size_t>(f.size(), kFlowerRows * kFlowerPlaces));
+    std::copy_n(f.begin(), n, v.flowers);
+    for (int r = 0; r < kFlowerRows; ++r) {
+        v.flowerCounts[r] = lay::flower_row_count(r, n);
+        const lay::Point a = lay::flower_row(m_layout, seat, r);
+        v.flowerRows[r].SetPlace(a.x, a.y);
+    }
+}
+
 void Scene::update_wall(const TablePicture& picture, int seat) {
     SeatViews& v = m_seats[seat];
     const std::size_t per_side = picture.wall.size() / kSeats;
@@ -195,6 +217,7 @@ void Scene::draw() {
     }
     for (SeatViews& v : m_seats) {
         for (int k = 0; k < v.meldCount; ++k) v.meldViews[k].Draw();
+        for (OutTilpets& row : v.flowerRows) row.Draw();
         v.hand.Draw();
         v.drawn.Draw();
     }

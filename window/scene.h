@@ -59,6 +59,8 @@ private:
     static constexpr int kStacks = 21;  // the most stacks a side holds (168 tiles)
     static constexpr int kRows = tilpet::layout::kRiverRows;
     static constexpr int kMaxRiver = 40;  // discards shown; the last row takes the overflow
+    static constexpr int kFlowerRows = tilpet::layout::kFlowerRows;
+    static constexpr int kFlowerPlaces = tilpet::layout::kFlowerPlaces;
 
     struct SeatViews {
         Tilpet tiles[14] = {};  // the concealed tiles, then the drawn one
@@ -73,6 +75,9 @@ private:
         Tilpet river[kMaxRiver] = {};
         int rowCounts[kRows] = {};
         OutTilpets rows[kRows];
+        Tilpet flowers[kFlowerRows * kFlowerPlaces] = {};
+        int flowerCounts[kFlowerRows] = {};
+        OutTilpets flowerRows[kFlowerRows];
         bool wallFlags[2][kStacks] = {};  // [layer][stack], layer 0 on top
         int stacks = 0;
         TableTilpets wall[2];
@@ -80,6 +85,7 @@ private:
 
     void update_hand(const TablePicture& picture, int seat);
     void update_river(const TablePicture& picture, int seat);
+    void update_flowers(const TablePicture& picture, int seat);
     void update_wall(const TablePicture& picture, int seat);
 
     ZGraph* m_graph = nullptr;

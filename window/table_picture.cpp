@@ -71,6 +71,7 @@ TablePicture game_state(const Table& table) {
         out.face_up = s != 0 && table.result().finished && !table.result().exhausted && table.result().winner == s;
         for (int i = 0; i < st.discard_count; ++i)
             if (!st.claimed[i]) out.discards.push_back(st.discards[i]);
+        out.flowers.assign(st.flowers, st.flowers + st.flower_count);
     }
     g.current = table.to_act();
     g.turns = table.turns();

@@ -22,6 +22,7 @@ struct SeatPicture {
     bool has_drawn = false;       // holds a drawn tile not yet in the record
     Tilpet drawn{};
     std::vector<Tilpet> discards;  // in the order discarded; claimed ones removed
+    std::vector<Tilpet> flowers;   // set aside, in the order drawn
     bool face_up = false;          // the concealed tiles lie face up (the end of a hand)
 };
 

@@ -3,8 +3,8 @@
 // Plain C++17: no drawing, no allocation, no exceptions, no I/O.
 //
 // From each window edge inward a seat has its hand (the concealed tiles,
-// the drawn tile set apart, the melds on its right-hand side) along the
-// edge, then its wall, then its river of discards, six a row in three rows
+// the drawn tile set apart, the melds on its right-hand side, its flowers
+// past the melds) along the edge, then its wall, then its river of discards, six a row in three rows
 // (the last row takes any overflow); the four rivers stand in a cross
 // around the centre, where each seat's wind and score are written. The
 // window's own boxes (the status lines at the top left, the hand's facts
@@ -30,6 +30,9 @@ constexpr long kDrawnGap = 12;    // between the concealed tiles and the drawn t
 constexpr long kMeldsGap = 16;    // between the hand and the melds
 constexpr long kMeldGap = 8;      // between two melds
 constexpr long kLift = 20;        // how far the local hand's hovered tile rises
+constexpr int kFlowerRows = 2;    // rows of a seat's flowers, the first along its edge
+constexpr int kFlowerPlaces = 4;  // places of a flower row: eight flowers, one of each, fill both
+constexpr long kFlowersGap = 12;  // between the melds' end of a hand's band and its flowers
 
 // The smallest window the table is laid out for: below it the picture is
 // drawn at this size and scaled down as a whole.
@@ -85,6 +88,7 @@ struct SeatState {
     int melds = 0;        // 0 to kMaxMelds
     bool kong[kMaxMelds] = {};  // meld k is a kong (its fourth tile stacked)
     int discards = 0;     // discards still in the river
+    int flowers = 0;      // flowers set aside (kFlowerRows x kFlowerPlaces get a place)
 };
 
 struct TableState {
@@ -116,6 +120,12 @@ struct SeatPlaces {
     // without any), all of them in `river_area`.
     Rect river_rows[kRiverRows];
     Rect river_area;
+    // The flowers set aside, in the river's tiles: past the melds' end of
+    // the stretch, row 0 on the edge line the melds stand on, row 1 in
+    // front of it toward the table (empty rows for none); both in
+    // `flower_area`. The window's boxes give way to them.
+    Rect flower_rows[kFlowerRows];
+    Rect flower_area;
     // The seat's wind and score in the centre, and the bar along its edge
     // that marks the seat to act.
     Rect label;
@@ -147,6 +157,15 @@ Point river_row(const TableLayout& t, int seat, int row, int places);
 int river_row_count(int row, int count);
 // Where discard `index` of a seat with `count` discards lies.
 Rect river_tile(const TableLayout& t, int seat, int index, int count);
+
+// The anchor of a seat's flower row `row` as the discard view takes it for
+// kFlowerPlaces places (seats 1 and 2 lay their first tile in the last
+// place, nearest the melds).
+Point flower_row(const TableLayout& t, int seat, int row);
+// How many of `count` flowers flower row `row` holds.
+int flower_row_count(int row, int count);
+// Where flower `index` of a seat lies; empty past the places.
+Rect flower_tile(const TableLayout& t, int seat, int index);
 
 // Where local hand tile `index` (the drawn tile last) stands, not raised.
 Rect hand_tile(const TableLayout& t, int seat, int index);

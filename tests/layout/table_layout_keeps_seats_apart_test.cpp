@@ -1,7 +1,7 @@
 // The table layout at several window sizes and table states: no tile area
 // of one seat meets another seat's, no box of the window's text meets a
 // tile, every seat keeps its tiles in its own band, rivers run six a row,
-// and the layout's tile sizes are the tile art's.
+// flowers lie past the melds, and the layout's tile sizes are the tile art's.
 #include <tilpet/layout.h>
 
 #include "ctilpet.h"
@@ -25,19 +25,21 @@ bool inside(const Rect& a, const Rect& outer) {
     return a.x >= outer.x && a.y >= outer.y && a.right() <= outer.right() && a.bottom() <= outer.bottom();
 }
 
-// Every tile area of a seat: hand, drawn tile, melds, river, wall.
+// Every tile area of a seat: hand, drawn tile, melds, river, wall, flowers.
 std::vector<Rect> seat_areas(const lay::TableLayout& t, int seat) {
     const lay::SeatPlaces& s = t.seats[seat];
     std::vector<Rect> out = {s.hand_area, s.drawn_area, s.wall_area};
     for (const Rect& r : s.river_rows) out.push_back(r);
+    for (const Rect& r : s.flower_rows) out.push_back(r);
     for (const Rect& m : s.meld_areas) out.push_back(m);
     return out;
 }
 
 // A late, crowded table: every seat with four melds (kongs, whose fourth
 // tile stacks and rises), a drawn tile and a full river with overflow; or
-// the same with hands face up, as at the end of a hand.
-lay::TableState crowded(int discards, bool face_up, int melds) {
+// the same with hands face up, as at the end of a hand; and with flowers set
+// aside (eight: all the Official rules deal, in one seat's corner).
+lay::TableState crowded(int discards, bool face_up, int melds, int flowers = 0) {
     lay::TableState st;
     for (lay::SeatState& s : st.seats) {
         s.melds = melds;
@@ -46,6 +48,7 @@ lay::TableState crowded(int discards, bool face_up, int melds) {
         s.drawn = true;
         s.face_up = face_up;
         s.discards = discards;
+        s.flowers = flowers;
     }
     return st;
 }
@@ -61,10 +64,11 @@ TEST_P(table_layout, no_two_seats_and_no_text_box_meet_in_any_state) {
     const Case c = GetParam();
     for (int melds : {0, 2, 4})
         for (bool face_up : {false, true})
+            for (int flowers : {0, 1, 5, 8})
             for (int discards : {0, 5, 6, 13, 17, 18, 24}) {
                 SCOPED_TRACE("melds " + std::to_string(melds) + ", face up " + std::to_string(face_up) +
-                             ", discards " + std::to_string(discards));
-                lay::TableState st = crowded(discards, face_up, melds);
+                             ", flowers " + std::to_string(flowers) + ", discards " + std::to_string(discards));
+                lay::TableState st = crowded(discards, face_up, melds, flowers);
                 st.stacks = c.stacks;
                 const lay::TableLayout t = lay::layout_table(c.width, c.height, st);
                 const Rect window{0, 0, c.width, c.height};
@@ -90,7 +94,10 @@ TEST_P(table_layout, no_two_seats_and_no_text_box_meet_in_any_state) {
                 }
                 for (const lay::SeatPlaces& s : t.seats) EXPECT_TRUE(inside(s.label, t.centre)) << text(s.label);
                 // The end panel leaves every hand and the corner boxes in sight.
-                for (const lay::SeatPlaces& s : t.seats) EXPECT_FALSE(lay::overlap(s.hand_area, t.panel)) << s.seat;
+                for (const lay::SeatPlaces& s : t.seats) {
+                    EXPECT_FALSE(lay::overlap(s.hand_area, t.panel)) << s.seat;
+                    EXPECT_FALSE(lay::overlap(s.flower_area, t.panel)) << s.seat << " " << text(s.flower_area);
+                }
                 EXPECT_FALSE(lay::overlap(t.status, t.panel)) << text(t.status) << " under " << text(t.panel);
                 EXPECT_FALSE(lay::overlap(t.info, t.panel)) << text(t.info) << " under " << text(t.panel);
             }
@@ -171,6 +178,87 @@ TEST(table_layout_rivers, run_six_a_row_in_three_rows_the_last_taking_the_overfl
                   vertical ? lay::river_tile(t, seat, 12, 18).y : lay::river_tile(t, seat, 12, 18).x)
             << (seat == 0 || seat == 3 ? "grows away from its first place" : "");
     }
+}
+
+// Flowers are set aside where the melds end, on the line the melds stand
+// on, four a row, the fifth to eighth in front of the first four.
+TEST(table_layout_flowers, lie_past_the_melds_on_their_line_four_a_row_the_next_row_in_front) {
+    lay::TableState st = crowded(0, false, 2, 9);
+    for (lay::SeatState& s : st.seats) s.kong[0] = s.kong[1] = false;
+    st.stacks = 18;
+    const lay::TableLayout t = lay::layout_table(1024, 768, st);
+    for (int seat = 0; seat < lay::kSeats; ++seat) {
+        SCOPED_TRACE("seat " + std::to_string(seat));
+        const lay::SeatPlaces& s = t.seats[seat];
+        const Rect& meld = s.meld_areas[0];
+        Rect f[lay::kFlowerRows * lay::kFlowerPlaces];
+        for (int i = 0; i < lay::kFlowerRows * lay::kFlowerPlaces; ++i) f[i] = lay::flower_tile(t, seat, i);
+        // Along the edge: the first flower kFlowersGap past the stretch's
+        // melds end (the seat's right-hand side), the next ones farther on.
+        // Across: row 0 on the melds' edge line, row 1 toward the table.
+        switch (seat) {
+            case 0:
+                EXPECT_EQ(f[0].x, s.stretch.right() + lay::kFlowersGap);
+                EXPECT_GT(f[1].x, f[0].x);
+                EXPECT_EQ(f[0].bottom(), meld.bottom());
+                EXPECT_LT(f[4].bottom(), f[0].y + 1);
+                break;
+            case 1:
+                EXPECT_EQ(f[0].bottom() + lay::kFlowersGap, s.stretch.y);
+                EXPECT_LT(f[1].y, f[0].y);
+                EXPECT_EQ(f[0].right(), meld.right());
+                EXPECT_LT(f[4].right(), f[0].x + 1);
+                break;
+            case 2:
+                EXPECT_EQ(f[0].right() + lay::kFlowersGap, s.stretch.x);
+                EXPECT_LT(f[1].x, f[0].x);
+                EXPECT_EQ(f[0].y, meld.y);
+                EXPECT_GT(f[4].y, f[0].bottom() - 1);
+                break;
+            default:
+                EXPECT_EQ(f[0].y, s.stretch.bottom() + lay::kFlowersGap);
+                EXPECT_GT(f[1].y, f[0].y);
+                EXPECT_EQ(f[0].x, meld.x);
+                EXPECT_GT(f[4].x, f[0].right() - 1);
+                break;
+        }
+        // A row runs as a river row does (neighbours overlapping by the
+        // art's edge); row 1 starts where row 0 does and meets none of it.
+        const long step = s.vertical ? std::labs(f[3].y - f[0].y) : std::labs(f[3].x - f[0].x);
+        EXPECT_EQ(step, 3 * (s.vertical ? 22 : 27));
+        EXPECT_EQ(s.vertical ? f[4].y : f[4].x, s.vertical ? f[0].y : f[0].x);
+        for (int i = 4; i < 8; ++i)
+            for (int j = 0; j < 4; ++j) EXPECT_FALSE(lay::overlap(f[i], f[j])) << j << " and " << i;
+        EXPECT_EQ(lay::flower_row_count(0, 9), 4);
+        EXPECT_EQ(lay::flower_row_count(1, 9), 4);
+        EXPECT_EQ(lay::flower_row_count(0, 3), 3);
+        EXPECT_EQ(lay::flower_row_count(1, 3), 0);
+        // A ninth flower (only a pool of 32 flowers deals one) has no place.
+        EXPECT_TRUE(lay::flower_tile(t, seat, 8).empty());
+        EXPECT_EQ(lay::unite(s.flower_rows[0], s.flower_rows[1]).w, s.flower_area.w);
+    }
+}
+
+// The boxes give way only to flowers in their way: the bottom seat's
+// flowers lie in a corner no box reaches, the top seat's move the status
+// lines' right side back.
+TEST(table_layout_flowers, move_a_box_only_when_they_are_in_its_way) {
+    const lay::TableLayout plain = lay::layout_table(1024, 768, crowded(24, false, 4));
+    lay::TableState st = crowded(24, false, 4);
+    st.seats[0].flowers = 8;
+    const lay::TableLayout bottom = lay::layout_table(1024, 768, st);
+    const Rect lay::TableLayout::*boxes[] = {&lay::TableLayout::status, &lay::TableLayout::info,
+                                             &lay::TableLayout::help, &lay::TableLayout::buttons,
+                                             &lay::TableLayout::panel};
+    for (const auto box : boxes) {
+        EXPECT_EQ(text(bottom.*box), text(plain.*box));
+    }
+    st.seats[0].flowers = 0;
+    st.seats[2].flowers = 2;
+    const lay::TableLayout top = lay::layout_table(1024, 768, st);
+    EXPECT_EQ(top.status.x, plain.status.x);
+    EXPECT_EQ(top.status.right(), top.seats[2].flower_area.x - 8);
+    EXPECT_EQ(text(top.info), text(plain.info));
 }
 
 TEST(table_layout_sizes, are_the_tile_arts_and_the_minimum_window_holds) {

@@ -1,7 +1,8 @@
 // Long hands played to the exhausted wall and drawn by the play window's
 // board at several window sizes: at every step no tile area of one seat
 // meets another seat's, no text box drawn meets a tile area or another
-// text box, and every pixel the views draw lies in its seat's areas.
+// text box, and every pixel the views draw lies in its seat's areas; and
+// Official hands, whose flowers are drawn face up past each seat's melds.
 #include "play_board.h"
 #include "local_table_step.h"
 #include "table_source.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,7 @@ std::vector<lay::Rect> seat_areas(const lay::TableLayout& t, int seat) {
     std::vector<lay::Rect> out = {s.hand_area, s.drawn_area, s.wall_area};
     for (const lay::Rect& r : s.river_rows) out.push_back(r);
     for (const lay::Rect& m : s.meld_areas) out.push_back(m);
+    for (const lay::Rect& f : s.flower_rows) out.push_back(f);
     return out;
 }
 
@@ -143,6 +146,76 @@ TEST_F(drawn_table, hands_to_the_exhausted_wall_at_several_sizes) {
             check(table.view(), size.w, size.h, true);
         }
     }
+}
+
+// Official hands deal eight flowers; one played by random bots until some
+// seat holds two and two seats hold one. The frames at every step pass the
+// checks above, and on the views alone each flower's place is covered by
+// a tile, no tile stands in a free place, and two flowers show different
+// faces (a face-down or blank tile would show the same).
+TEST_F(drawn_table, official_flowers_are_drawn_face_up_past_the_melds) {
+    for (std::uint64_t seed = 1; seed < 60; ++seed) {
+        tilpet::window::LocalTable table;
+        std::string error;
+        table.set_rules(tg::RuleSet::Official);
+        ASSERT_TRUE(table.set_bots({"random", "random", "random"}, error)) << error;
+        ASSERT_TRUE(table.deal(seed, 0, 0, error)) << error;
+        std::unique_ptr<tg::Bot> me = tg::make_bot("random");
+        me->reset(seed * 4);
+        auto flowers = [&](int s) { return table.view().obs.seats[s].flower_count; };
+        auto enough = [&] {
+            int seats = 0, most = 0;
+            for (int s = 0; s < tg::kSeats; ++s) {
+                seats += flowers(s) > 0;
+                most = std::max(most, flowers(s));
+            }
+            return seats >= 2 && most >= 2;
+        };
+        int steps = 0;
+        while (!table.view().finished && !enough()) {
+            check(table.view(), 1024, 768, steps++ % 40 == 0);
+            if (HasFatalFailure()) return;
+            ASSERT_TRUE(windowtest::step(table, *me));
+        }
+        if (!enough()) continue;
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        check(table.view(), 1024, 768, true);
+        if (HasFatalFailure()) return;
+        const lay::TableLayout& t = board.layout();
+        auto* screen = graph.GetBackScreen();
+        // The share of a rectangle's pixels off the felt, and its pixels.
+        auto drawn_share = [&](const lay::Rect& r) {
+            long off = 0;
+            for (long y = r.y; y < r.bottom(); ++y)
+                for (long x = r.x; x < r.right(); ++x)
+                    off += screen->GetPixel(static_cast<int>(x), static_cast<int>(y)) != kFelt;
+            return static_cast<double>(off) / static_cast<double>(r.w * r.h);
+        };
+        auto pixels = [&](const lay::Rect& r) {
+            std::vector<std::uint32_t> out;
+            for (long y = r.y + 8; y < r.bottom() - 8; ++y)
+                for (long x = r.x + 8; x < r.right() - 8; ++x)
+                    out.push_back(screen->GetPixel(static_cast<int>(x), static_cast<int>(y)));
+            return out;
+        };
+        for (int s = 0; s < tg::kSeats; ++s) {
+            SCOPED_TRACE("seat " + std::to_string(s) + " holding " + std::to_string(flowers(s)));
+            EXPECT_EQ(t.state.seats[s].flowers, flowers(s));
+            for (int i = 0; i < lay::kFlowerRows * lay::kFlowerPlaces; ++i) {
+                const lay::Rect r = lay::flower_tile(t, s, i);
+                if (i < flowers(s))
+                    EXPECT_GT(drawn_share(r), 0.9) << "flower " << i << " at " << text(r);
+                else
+                    EXPECT_EQ(drawn_share({r.x + 8, r.y + 8, r.w - 16, r.h - 16}), 0.0) << "free place " << i;
+            }
+            const tg::SeatView& v = table.view().obs.seats[s];
+            if (flowers(s) >= 2 && v.flowers[0] != v.flowers[1]) {
+                EXPECT_NE(pixels(lay::flower_tile(t, s, 0)), pixels(lay::flower_tile(t, s, 1))) << "the same face";
+            }
+        }
+        return;
+    }
+    FAIL() << "no Official hand of the seeds tried sets enough flowers aside";
 }
 
 }  // namespace
