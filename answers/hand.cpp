@@ -219,7 +219,7 @@ bool fill_counts(const std::uint8_t* c, bool padded, const Derived& out) noexcep
     const std::uint32_t totals = lane_bytes(sums);
     std::memcpy(out.totals, &totals, sizeof totals);
     // Keys: values paired as v + 5w, then as four digits, then the two
-    // four-digit halves with the ninth digit as h + 625 (g + 625 x ninth).
+    // four-digit halves and the ninth digit as low + 625 (high + 625 ninth).
     const __m128i pair = _mm_setr_epi16(1, 5, 25, 125, 1, 5, 25, 125);
     const auto quads = [&](__m128i a, __m128i b) {  // rows a, b: [low four, high four] each
         return _mm_madd_epi16(_mm_packs_epi32(_mm_madd_epi16(a, pair), _mm_madd_epi16(b, pair)), _mm_set1_epi16(1));
