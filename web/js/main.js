@@ -3,7 +3,7 @@
 // kept in the tab's session storage, so a reload, or a dropped connection,
 // joins the same seat again and gets the full current observation.
 import { Connection, serverUrl } from "./connection.js";
-import { loadHints } from "./hints.js";
+import { DORVAN, OFFICIAL, STANDARD, loadHints } from "./hints.js";
 import { loadLayout } from "./layout.js";
 import { TableView } from "./table.js";
 import { loadSheets } from "./tiles.js";
@@ -21,7 +21,30 @@ const state = {
     /** @type {Message[]} */ tables: [],
     watching: false,
     /** @type {TableView | null} */ view: null,
+    /** @type {string | null} */ table: null,
 };
+
+/** The hints' rule set of a lobby entry's `rules`. */
+function ruleSetOf(/** @type {string | null} */ rules) {
+    return rules === "official" ? OFFICIAL : rules === "dorvan" ? DORVAN : STANDARD;
+}
+
+/**
+ * The joined table's rule set, which no observation names: from its lobby
+ * entry, else as remembered when the seat was taken; true when the lobby
+ * list held the table.
+ */
+function learnRules() {
+    const view = /** @type {TableView} */ (state.view);
+    const entry = state.tables.find((t) => t.table === state.table);
+    if (entry) sessionStorage.setItem(RULES_KEY, entry.rules);
+    const ruleSet = ruleSetOf(sessionStorage.getItem(RULES_KEY));
+    if (ruleSet !== view.ruleSet) {
+        view.ruleSet = ruleSet;
+        view.showHint();
+    }
+    return Boolean(entry);
+}
 
 function show(/** @type {"lobby" | "table"} */ screen) {
     $("lobby").hidden = screen !== "lobby";
@@ -142,6 +165,7 @@ async function start() {
         net.send("leave");
         sessionStorage.removeItem(TOKEN_KEY);
         state.watching = false;
+        state.table = null;
         show("lobby");
         net.send("lobby");
     });
@@ -161,6 +185,7 @@ function received(net, m) {
         case "lobby":
             state.tables = m.tables;
             renderLobby(net);
+            if (state.table) learnRules();
             break;
         case "created":
             net.send("lobby");
@@ -170,7 +195,9 @@ function received(net, m) {
             document.body.dataset.connected = "yes";
             document.body.dataset.seat = String(m.seat);
             status(m.reconnected ? `back at seat ${m.seat + 1}` : `seated at seat ${m.seat + 1}`);
-            view.ruleSet = sessionStorage.getItem(RULES_KEY) === "dorvan" ? 1 : 0;
+            state.table = m.table;
+            // A seat taken back with its token may come before any lobby list.
+            if (!learnRules()) net.send("lobby");
             show("table");
             break;
         case "watching":

@@ -4,6 +4,7 @@
 // discarded by a click or a tap, the claim buttons offering exactly the
 // legal actions, the hints of the WebAssembly answers, and the end-of-hand
 // panel with every hand revealed and the points broken down.
+import { OFFICIAL, STANDARD } from "./hints.js";
 import { LIFT, MIN_HEIGHT, MIN_WIDTH } from "./layout.js";
 import { drawBack, drawFace, tileName, tileOrder } from "./tiles.js";
 
@@ -12,6 +13,7 @@ import { drawBack, drawFace, tileName, tileOrder } from "./tiles.js";
 /** @typedef {import("./layout.js").Rect} Rect */
 /** @typedef {import("./tiles.js").Sheets} Sheets */
 /** @typedef {import("./hints.js").Hints} Hints */
+/** @typedef {import("./hints.js").HandHint} HandHint */
 /** @typedef {import("./connection.js").Message} Message */
 /** @typedef {{ kind: string, tile: string | null, shape?: string }} Action */
 
@@ -27,6 +29,8 @@ const ACTION_LABELS = /** @type {Record<string, string>} */ ({
     claim_win: "Win", self_drawn_win: "Win (self-drawn)", pung: "Pung", kong: "Kong",
     concealed_kong: "Concealed kong", added_kong: "Added kong", chow: "Chow", pass: "Pass",
 });
+const KONGS = ["kong", "concealed_kong", "added_kong"];
+const WIND_INDEX = /** @type {Record<string, number>} */ ({ east: 0, south: 1, west: 2, north: 3 });
 const MELD_WORDS = /** @type {Record<string, string>} */ ({
     chow: "chi", pung: "peng", kong: "gang", concealed_kong: "angang",
 });
@@ -58,7 +62,10 @@ export class TableView {
         this.act = act;
         /** @type {Hints | null} */
         this.hints = null;
-        this.ruleSet = 0;
+        this.ruleSet = STANDARD;
+        // The drawn tile replaced a kong (a kong of this seat, no discard since):
+        // known from the events, so not after a rejoin, which sends none.
+        this.replacement = false;
         /** @type {Message | null} */
         this.obs = null;
         /** @type {Message | null} */
@@ -82,6 +89,11 @@ export class TableView {
     /** @param {Message} obs */
     observe(obs) {
         if (this.ended && obs.phase !== "finished" && obs.hand !== this.ended.hand) this.ended = null;
+        if (this.obs && this.obs.hand !== obs.hand) this.replacement = false;
+        for (const e of Array.isArray(obs.events) ? obs.events : []) {
+            if (KONGS.includes(e.kind) && e.seat === obs.seat) this.replacement = true;
+            else if (e.kind === "discard" || e.kind === "deal") this.replacement = false;
+        }
         this.obs = obs;
         this.panel.hidden = this.ended === null;
         this.showButtons();
@@ -390,13 +402,23 @@ export class TableView {
             const tiles = m.tiles.filter((/** @type {any} */ t) => t).sort((/** @type {string} */ a, /** @type {string} */ b) => tileOrder(a) - tileOrder(b));
             return `${MELD_WORDS[m.kind] ?? m.kind}:${tiles[0]}`;
         });
+        // The official rules' last copy counts what the table counts: a
+        // discard on offer is not yet in sight (a robbed kong's tile is no discard).
+        const offered = this.ruleSet === OFFICIAL && obs.offer && !obs.offer.robbing ? obs.offer.by : -1;
         /** @type {string[]} */
         const seen = [];
         obs.seats.forEach((/** @type {any} */ s, /** @type {number} */ seat) => {
-            for (const d of s.river) if (!d.claimed) seen.push(d.tile);
+            const river = seat === offered ? s.river.slice(0, -1) : s.river;
+            for (const d of river) if (!d.claimed) seen.push(d.tile);
             if (seat !== obs.seat) for (const m of s.melds) for (const t of m.tiles) if (t) seen.push(t);
         });
-        return { concealed: this.ownTiles().join(""), melds, seen: seen.filter((t) => !t.endsWith("f")).join("") };
+        /** @type {import("./hints.js").WinContext} */
+        const context = {
+            drawn: obs.drawn ?? undefined, offered: obs.offer ? obs.offer.tile : undefined, flowers: me.flowers, seatWind: WIND_INDEX[obs.winds[obs.seat]] ?? 0,
+            prevalentWind: WIND_INDEX[obs.prevalent] ?? 0, lastOfWall: obs.wall_left === 0,
+            kongReplacement: Boolean(obs.drawn) && this.replacement, robbing: Boolean(obs.offer && obs.offer.robbing),
+        };
+        return { concealed: this.ownTiles().join(""), melds, seen: seen.filter((t) => !t.endsWith("f")).join(""), context };
     }
 
     /** The hint of the hovered discard, or of the hand as it stands. */
@@ -406,12 +428,19 @@ export class TableView {
             this.hintBox.hidden = true;
             return;
         }
-        const { concealed, melds, seen } = this.handForHints();
-        const answer = this.hints.ask(concealed, melds, seen, this.ruleSet);
+        const { concealed, melds, seen, context } = this.handForHints();
+        const answer = this.hints.ask(concealed, melds, seen, this.ruleSet, context);
         if (answer.error) {
             this.hintBox.hidden = true;
             return;
         }
+        const lines = this.ruleSet === OFFICIAL ? this.officialHint(answer) : this.shapeHint(answer);
+        this.hintBox.textContent = lines.join("\n");
+        this.hintBox.hidden = lines.length === 0;
+    }
+
+    /** The standard and Dorvan sets' hint: a complete shape wins. */
+    shapeHint(/** @type {HandHint} */ answer) {
         const lines = [];
         const hovered = this.ownTiles()[this.hover];
         if (answer.tiles === 14 && answer.discards) {
@@ -428,8 +457,34 @@ export class TableView {
         } else if (answer.tiles === 13) {
             lines.push(answer.distance === 0 ? `Ready: waiting on ${answer.waits}` : `${answer.distance} from ready`);
         }
-        this.hintBox.textContent = lines.join("\n");
-        this.hintBox.hidden = lines.length === 0;
+        return lines;
+    }
+
+    /** The official rules' hint: a win needs 8 fans, flowers apart. */
+    officialHint(/** @type {HandHint} */ answer) {
+        const lines = [];
+        const hovered = this.ownTiles()[this.hover];
+        /** @param {{ waits?: string, shape_waits?: string, best_fans?: number }} w */
+        const waiting = (w) => w.waits ? `waiting on ${w.waits} (8 fans or more)`
+            : `complete on ${w.shape_waits} in shape, but no wait reaches 8 fans (best ${w.best_fans})`;
+        if (answer.tiles === 14 && answer.discards) {
+            if (answer.complete) lines.push(`Your hand wins: ${answer.fans} fans.`);
+            else if (answer.shape_complete) lines.push(`Your hand is complete but scores ${answer.fans} fans: 8 win.`);
+            const d = answer.discards.find((c) => c.tile === hovered);
+            if (d) {
+                lines.push(`Discard ${tileName(d.tile)}:`);
+                lines.push(d.shape_waits ? `${waiting(d)}; ${d.unseen} useful tiles unseen`
+                    : `${d.distance} from ready; ${d.unseen} useful tiles unseen`);
+            } else if (answer.discards.some((c) => c.waits)) {
+                lines.push("A discard leaves you waiting on 8 fans.");
+            } else {
+                const best = Math.min(...answer.discards.map((c) => c.distance));
+                lines.push(best === 0 ? "A discard leaves you ready, under 8 fans." : `Best discard: ${best} from ready.`);
+            }
+        } else if (answer.tiles === 13) {
+            lines.push(answer.shape_waits ? `Ready: ${waiting(answer)}` : `${answer.distance} from ready`);
+        }
+        return lines;
     }
 
     /** The end-of-hand panel: the result, each hand, the points. */
