@@ -4,6 +4,9 @@
 //   tilpet_game_bench --benchmark_filter=hands
 // "steps" is the rate over all threads, "steps_per_thread" its share per
 // thread; the ratio between thread counts shows the scaling.
+// hands/efficiency_replayed plays the efficiency bot's hands of
+// hands/efficiency again with its decisions replayed: the engine's own
+// cost on those hands, so that the bot's thinking is the difference.
 #include <tilpet/bots.h>
 #include <tilpet/game.h>
 
@@ -11,6 +14,7 @@
 
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -43,6 +47,61 @@ void hands(benchmark::State& state, const char* bot, RuleSet rules) {
         options.dealer = static_cast<Seat>(seed % kSeats);
         steps += play_hand(*table, game_seed(7, static_cast<long long>(seed++)), options, bots);
     }
+    state.counters["steps"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
+    state.counters["steps_per_thread"] = benchmark::Counter(
+        static_cast<double>(steps), benchmark::Counter::kIsRate | benchmark::Counter::kAvgThreads);
+}
+
+// The efficiency bot's own hands with its decisions replayed instead of
+// taken: the engine's share of the bot's time (dealing, legal actions,
+// claims, observations), on exactly the hands the bot plays. The seats
+// share one script of the hand's decisions, in the order they were taken.
+struct Script {
+    std::vector<std::vector<Action>> hands;
+    const std::vector<Action>* hand = nullptr;
+    std::size_t next = 0;
+};
+
+class ReplayBot final : public Bot {
+public:
+    explicit ReplayBot(Script& script) : m_script(script) {}
+    Action act(const Observation&, const Action* legal, int) override {
+        return m_script.next < m_script.hand->size() ? (*m_script.hand)[m_script.next++] : legal[0];
+    }
+
+private:
+    Script& m_script;
+};
+
+void replayed(benchmark::State& state) {
+    constexpr std::uint64_t kHands = 512;
+    auto table = std::make_unique<Table>();
+    Script script;
+    std::unique_ptr<Bot> thinking[kSeats], replaying[kSeats];
+    Bot *think[kSeats], *replay[kSeats];
+    for (Seat s = 0; s < kSeats; ++s) {
+        thinking[s] = make_bot("efficiency");
+        replaying[s] = std::make_unique<ReplayBot>(script);
+        think[s] = thinking[s].get();
+        replay[s] = replaying[s].get();
+    }
+    TableOptions options;
+    for (std::uint64_t seed = 0; seed < kHands; ++seed) {
+        options.dealer = static_cast<Seat>(seed % kSeats);
+        play_hand(*table, game_seed(7, static_cast<long long>(seed)), options, think);
+        script.hands.emplace_back(table->actions(), table->actions() + table->step_count());
+    }
+    std::uint64_t seed = 0;
+    long long steps = 0, faults = 0;
+    for (auto _ : state) {
+        const std::uint64_t h = seed++ % kHands;
+        options.dealer = static_cast<Seat>(h % kSeats);
+        script.hand = &script.hands[h];
+        script.next = 0;
+        steps += play_hand(*table, game_seed(7, static_cast<long long>(h)), options, replay, &faults);
+    }
+    // A replayed decision the table refuses would play another hand.
+    if (faults) state.SkipWithError("a replayed hand took another course");
     state.counters["steps"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
     state.counters["steps_per_thread"] = benchmark::Counter(
         static_cast<double>(steps), benchmark::Counter::kIsRate | benchmark::Counter::kAvgThreads);
@@ -97,6 +156,7 @@ int main(int argc, char** argv) {
         for (int t = 1; t < max_threads(); t *= 2) b->Threads(t);
         b->Threads(max_threads());
     }
+    benchmark::RegisterBenchmark("hands/efficiency_replayed", replayed)->UseRealTime()->Threads(1);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

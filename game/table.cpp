@@ -81,18 +81,6 @@ bool holds_thrice(const _UserTilpetData& rec) {
     return thrice;
 }
 
-// Two records byte for byte, eight bytes at a time and inline (the call
-// to memcmp cost more than the comparison).
-bool same_record(const _UserTilpetData& a, const _UserTilpetData& b) {
-    static_assert(sizeof(_UserTilpetData) == 68, "a record is 8 words and 4 bytes");
-    std::uint64_t x[9] = {}, y[9] = {};
-    std::memcpy(x, &a, sizeof a);
-    std::memcpy(y, &b, sizeof b);
-    std::uint64_t diff = 0;
-    for (int i = 0; i < 9; ++i) diff |= x[i] ^ y[i];
-    return diff == 0;
-}
-
 }  // namespace
 
 const char* official_fan_name(int fan) { return tilpet::fan_name(static_cast<Fan>(fan)); }
@@ -221,7 +209,7 @@ void Table::start(const TableOptions& options) {
     m_stepCount = 0;
     for (int& n : m_seatSteps) n = 0;
     m_result = Result{};
-    for (bool& k : m_waitsKnown) k = false;  // the rule set may have changed
+    for (Seat s = 0; s < kSeats; ++s) record_changed(s);  // dealt anew, perhaps under other rules
     deal();
 }
 
@@ -238,6 +226,7 @@ void Table::deal() {
     for (int i = 0; i < kSeats; ++i) {
         const Seat s = (dealer + i) % kSeats;
         m_rule.SortingTilpets(&m_seats[s].record);
+        record_changed(s);
         replace_flowers(s);
     }
     if (m_options.opening_bonuses) credit_bonuses();
@@ -257,6 +246,7 @@ void Table::replace_flowers(Seat s) {
         log(EventKind::Draw, s, t, kNoSeat, 1);
         rec.HandCard[rec.HandCardNums++] = t;
         m_rule.SortingTilpets(&rec);
+        record_changed(s);
     }
 }
 
@@ -330,14 +320,14 @@ unsigned Table::win_check(Seat s, Tilpet tile) {
 // table's rule set, which are exactly the faces the rule object wins on
 // (tests/game/answer_rules_test.cpp holds them to it), a face held four
 // times aside, which no seat can be offered or draw. They are found once
-// per record, so most offers cost no question of the rule object.
+// per record (every function here that changes a record says so through
+// record_changed), so most offers cost no question of the rule object.
 std::uint64_t Table::waits_of(Seat s) {
     const _UserTilpetData& rec = m_seats[s].record;
-    if (m_waitsKnown[s] && same_record(rec, m_waitsRecord[s])) return m_waits[s];
+    if (m_waitsKnown[s]) return m_waits[s];
     Hand hand;
     // A record the answers refuse is left to the rule object on every face.
     m_waits[s] = hand_from_record(rec, hand) ? waits(hand, rules_of(m_options.rules)).bits() : ~std::uint64_t{0};
-    m_waitsRecord[s] = rec;
     m_waitsKnown[s] = true;
     return m_waits[s];
 }
@@ -409,9 +399,13 @@ void Table::merge_drawn(Seat s) {
     for (; j > 0 && key(t) < key(rec.HandCard[j - 1]); --j) rec.HandCard[j] = rec.HandCard[j - 1];
     rec.HandCard[j] = t;
     st.has_drawn = false;
+    record_changed(s);
 }
 
-void Table::take_out(Seat s, Tilpet* list, int n) { m_rule.IsTakeOutCard(&m_seats[s].record, list, n); }
+void Table::take_out(Seat s, Tilpet* list, int n) {
+    m_rule.IsTakeOutCard(&m_seats[s].record, list, n);
+    record_changed(s);
+}
 
 // A turn's actions: the win with the drawn tile, the one kong the rule
 // object reports, and a discard of every distinct concealed tile.
@@ -559,6 +553,7 @@ void Table::claim_meld(const Action& a) {
     }
     taker.meld_from[entry] = from;
     m_rule.SortingTilpets(&taker.record);
+    record_changed(c);
     if (a.kind == ActionKind::Kong) {
         if (draw(c, true)) start_turn(c);
         return;
@@ -580,6 +575,7 @@ void Table::declare_kong(Seat s, Tilpet t) {
             merge_drawn(s);
         unsigned char entry = 0;
         m_rule.SetShowCard(&st.record, SHOW_TYPE_ANGANG, t, &entry);
+        record_changed(s);
         st.meld_from[entry] = s;
         log(EventKind::ConcealedKong, s, t, s);
         if (draw(s, true)) start_turn(s);
@@ -608,6 +604,7 @@ void Table::complete_added_kong() {
     rec.ShowType[k] = SHOW_TYPE_GANG;
     rec.ShowCard[k][3] = m_offered;
     rec.ShowCardNums[k] = 4;
+    record_changed(s);
     m_pendingEntry = -1;
     m_robbing = false;
     if (draw(s, true)) start_turn(s);

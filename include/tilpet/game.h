@@ -382,6 +382,7 @@ private:
     int free_entries(Seat s) const;
     void merge_drawn(Seat s);
     void take_out(Seat s, Tilpet* list, int n);
+    void record_changed(Seat s) { m_waitsKnown[s] = false; }
     void log(EventKind kind, Seat seat, Tilpet tile, Seat from = kNoSeat, int detail = 0);
     void credit_bonuses();
 
@@ -423,13 +424,12 @@ private:
     int m_seatSteps[kSeats] = {};
     Result m_result;
 
-    // The faces each seat wins on (bit per face) with the record they were
-    // found for: a record that changed is asked again.
     // SeatState::taken_by as the observation shows it (the seat, or
     // kNoSeat), kept beside it so that an observation copies it whole.
     std::int8_t m_claimedBy[kSeats][kMaxDiscards] = {};
 
-    _UserTilpetData m_waitsRecord[kSeats] = {};
+    // The faces each seat wins on (bit per face), while its record stands:
+    // every change of a record (record_changed) has them found again.
     std::uint64_t m_waits[kSeats] = {};
     bool m_waitsKnown[kSeats] = {};
 };
