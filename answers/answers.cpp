@@ -473,17 +473,29 @@ std::uint64_t other_rows_raises(const BareRows& s, const Merge& m, int r, int st
 // The draws into the discarded row: the row with d let go and each draw
 // looked up, then compared with the row left on the entries that meet the
 // other rows' (the hand's own) at the overlap.
-std::uint64_t same_row_raises(const BareRows& s, int d, int standard, std::uint64_t exhausted) {
-    const int r = row_of(d), first = 9 * r, count = r == 3 ? 7 : 9;
-    const std::uint32_t key = s.key[r] - kPow5[value_of(d)];
-    const std::uint8_t* left = row_lanes(r, shapes::best_id(s.minus[d]));
+// The row fixed per loop (nine values or the seven honours), and of each
+// entry only its best id's byte read.
+template <bool honours>
+std::uint64_t same_row_raises(const BareRows& s, int r, int v_out, int standard, std::uint64_t exhausted) {
+    constexpr int count = honours ? 7 : 9;
+    const unsigned char* entries = honours ? shapes::kHonourRows : shapes::kNumberedRows;
+    const std::uint8_t(*vectors)[16] = honours ? shapes::kHonourLanes : shapes::kNumberedLanes;
+    // Twice the key with the discard let go, and twice each draw's step (0
+    // for a face held four times, whose answer is masked out after).
+    const std::uint32_t key = 2 * (s.key[r] - kPow5[v_out]) + 1;
+    const unsigned open = ~static_cast<unsigned>(exhausted >> (9 * r));
+    std::uint32_t step[count];
+    for (int v = 0; v < count; ++v) step[v] = open >> v & 1u ? 2 * kPow5[v] : 0;
+    const std::uint8_t* left = vectors[shapes::best_id(s.minus[9 * r + v_out])];
     const unsigned tight = lanes::tight(left, s.others[r], standard);
     std::uint64_t out = 0;
-    for (int v = 0; v < count; ++v) {
-        const unsigned id = shapes::best_id(shapes::row(r, key + (exhausted >> (first + v) & 1u ? 0 : kPow5[v])));
-        out |= std::uint64_t{(lanes::raised(row_lanes(r, id), left) & tight) != 0} << v;
-    }
-    return out << first & ~exhausted;
+    for (int v = 0; v < count; ++v)
+        out |= std::uint64_t{(lanes::raised(vectors[entries[key + step[v]] >> 1], left) & tight) != 0} << v;
+    return (out & open) << (9 * r);
+}
+std::uint64_t same_row_raises(const BareRows& s, int d, int standard, std::uint64_t exhausted) {
+    return d < kHonourFace ? same_row_raises<false>(s, d / 9, d % 9, standard, exhausted)
+                           : same_row_raises<true>(s, 3, d - kHonourFace, standard, exhausted);
 }
 
 // The unseen copies of each face in three bit planes: a set's count is
@@ -616,6 +628,45 @@ std::uint64_t waits_after(const BareRows& s, RowsWhole rows, int d) {
     return out;
 }
 
+// What the discards of a hand share for the other forms: the distinct
+// faces on each knitted line and among the honours (a discard takes a face
+// away only with its last copy), the knitted overlap without one face of
+// each suit's line (cell 3 * suit + line) or of the honours (cell 9), and
+// the seven-pairs overlap of the standard set, which depends on the
+// discard only through its count.
+struct HeldForms {
+    int line[6];
+    int honours;
+    int knitted_without[10];
+    int pairs_by_count[5];
+    HeldForms(const Levels& all, const Rules& rules, const FormsBefore& b)
+        : honours(popcount(all.at[0] & forms::kHonours)) {
+        for (int i = 0; i < 6; ++i) line[i] = popcount(all.at[0] & forms::kKnitted[i]);
+        if (b.knitted_in) {
+            int on[3][3];  // suit, line
+            for (int suit = 0; suit < 3; ++suit) {
+                const unsigned c = forms::kLineCounts[all.at[0] >> (9 * suit) & 0x1FF];
+                for (int l = 0; l < 3; ++l) on[suit][l] = c >> (2 * l) & 3;
+            }
+            for (int cell = 0; cell < 10; ++cell) knitted_without[cell] = knitted(on, cell);
+        }
+        if (b.pairs_in && rules.set != RuleSet::dorvan)
+            for (int n = 1; n <= 4; ++n) {
+                Levels l = all;
+                --l.size[n - 1];
+                pairs_by_count[n] = forms::seven_pairs_overlap(l, false);
+            }
+    }
+    // forms::knitted_overlap with one face of `cell` fewer.
+    int knitted(const int (&on)[3][3], int cell) const {
+        auto at = [&](int suit, int l) { return on[suit][l] - (cell == 3 * suit + l); };
+        const int best = std::max({at(0, 0) + at(1, 1) + at(2, 2), at(0, 0) + at(1, 2) + at(2, 1),
+                                   at(0, 1) + at(1, 0) + at(2, 2), at(0, 1) + at(1, 2) + at(2, 0),
+                                   at(0, 2) + at(1, 0) + at(2, 1), at(0, 2) + at(1, 1) + at(2, 0)});
+        return std::min(14, best + honours - (cell == 9));
+    }
+};
+
 // One discard's levels and overlaps (kNone for a form not asked), and the
 // least distance, as plain ints.
 struct After {
@@ -635,13 +686,14 @@ Levels without_one(const Levels& l, std::uint64_t bit, int copies) {
     return out;
 }
 
-After after_discard(const Levels& all, const Rules& rules, const FormsBefore& b, int standard, int d, int copies) {
+After after_discard(const Levels& all, const Rules& rules, const FormsBefore& b, const HeldForms& held, int standard,
+                    int d, int copies) {
     After a;
     a.l = without_one(all, std::uint64_t{1} << d, copies);
     const std::uint64_t bit = std::uint64_t{1} << d;
     const bool dorvan = rules.set == RuleSet::dorvan, last = copies == 1;
     a.standard = standard;
-    a.pairs = b.pairs_in ? forms::seven_pairs_overlap(a.l, dorvan) : kNone;
+    a.pairs = !b.pairs_in ? kNone : dorvan ? forms::seven_pairs_overlap(a.l, true) : held.pairs_by_count[copies];
     a.orphans = b.orphans_in ? orphans_after(b, all, bit, copies) : kNone;
     a.all258 = b.all258_in ? all258_after(b, bit) : kNone;
     // The knitted hand loses at most its last copy's tile: counted only
@@ -649,27 +701,17 @@ After after_discard(const Levels& all, const Rules& rules, const FormsBefore& b,
     // hand's, below that best, stands in: neither the distance nor the
     // raises read it).
     const int others = std::max({standard, a.pairs, a.orphans, a.all258});
-    a.knitted = !b.knitted_in ? kNone : last && b.knitted >= others ? forms::knitted_overlap(a.l) : b.knitted;
+    const int cell = d < kHonourFace ? 3 * (d / 9) + d % 3 : 9;
+    a.knitted = !b.knitted_in ? kNone : last ? held.knitted_without[cell] : b.knitted;
     // Thirteen tiles left: distance 13 - overlap, the largest overlap least.
     const int most = std::max(others, a.knitted);
     a.least = 13 - most;
     return a;
 }
 
-// The distinct faces of the fourteen tiles on each knitted line and among
-// the honours, counted once: a discard takes a face away only with its
-// last copy.
-struct KnittedHeld {
-    int line[6];
-    int honours;
-    explicit KnittedHeld(const Levels& all) : honours(popcount(all.at[0] & forms::kHonours)) {
-        for (int i = 0; i < 6; ++i) line[i] = popcount(all.at[0] & forms::kKnitted[i]);
-    }
-};
-
 // knitted_raises of the hand a discard leaves (its distinct faces `held`,
 // `gone` the discard's face when it was its last copy, else 0).
-std::uint64_t knitted_raises_after(const KnittedHeld& k, std::uint64_t held, std::uint64_t gone, int overlap) {
+std::uint64_t knitted_raises_after(const HeldForms& k, std::uint64_t held, std::uint64_t gone, int overlap) {
     if (overlap >= 14) return 0;
     const int honours = k.honours - ((gone & forms::kHonours) != 0);
     std::uint64_t out = 0;
@@ -682,7 +724,7 @@ std::uint64_t knitted_raises_after(const KnittedHeld& k, std::uint64_t held, std
 
 // The other forms' raises at the least distance (standard aside), as
 // useful_from adds them.
-std::uint64_t other_raises(const After& a, const Rules& rules, const KnittedHeld& k, std::uint64_t gone) {
+std::uint64_t other_raises(const After& a, const Rules& rules, const HeldForms& k, std::uint64_t gone) {
     const int most = 13 - a.least;
     std::uint64_t out = 0;
     if (a.pairs == most) out |= seven_pairs_raises(a.l, rules.set == RuleSet::dorvan, a.pairs);
@@ -706,7 +748,7 @@ void bare_discards(const Hand& h, const Rules& rules, const FaceCounts& visible,
     const std::uint64_t full = h.exhausted().bits();
     const Levels all = forms::levels(h);
     const FormsBefore before = forms_before(all, rules, s.overlap);
-    const KnittedHeld knitted(all);
+    const HeldForms held(all, rules, before);
     RowsWhole rows;
     for (int r = 0; r < 4; ++r) rows.note(r, s.entry[r], s.total[r]);
     // In passes, so that no branch waits on a table look-up: the standard
@@ -724,9 +766,9 @@ void bare_discards(const Hand& h, const Rules& rules, const FaceCounts& visible,
     for (int i = 0; i < out.count; ++i) {
         DiscardChoice& c = out.choice[static_cast<std::size_t>(i)];
         const int d = c.face, copies = h.count(d);
-        const After a = after_discard(all, rules, before, standard[i], d, copies);
+        const After a = after_discard(all, rules, before, held, standard[i], d, copies);
         c.distance = a.least;
-        useful[i] = other_raises(a, rules, knitted, copies == 1 ? std::uint64_t{1} << d : 0);
+        useful[i] = other_raises(a, rules, held, copies == 1 ? std::uint64_t{1} << d : 0);
     }
     for (int i = 0; i < out.count; ++i) {
         DiscardChoice& c = out.choice[static_cast<std::size_t>(i)];
