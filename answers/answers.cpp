@@ -637,8 +637,8 @@ std::uint64_t waits_after(const BareRows& s, RowsWhole rows, int d) {
 struct HeldForms {
     int line[6];
     int honours;
-    int knitted_without[10];
-    int pairs_by_count[5];
+    int knitted_without[10] = {};
+    int pairs_by_count[5] = {kNone, kNone, kNone, kNone, kNone};
     HeldForms(const Levels& all, const Rules& rules, const FormsBefore& b)
         : honours(popcount(all.at[0] & forms::kHonours)) {
         for (int i = 0; i < 6; ++i) line[i] = popcount(all.at[0] & forms::kKnitted[i]);
@@ -667,13 +667,19 @@ struct HeldForms {
     }
 };
 
-// One discard's levels and overlaps (kNone for a form not asked), and the
-// least distance, as plain ints.
+// One discard's overlaps (kNone for a form not asked) and the least
+// distance, as plain ints.
 struct After {
-    Levels l;
     int standard, pairs, orphans, knitted, all258;
     int least;
 };
+
+// Per face, its knitted cell of HeldForms::knitted_without.
+constexpr auto kKnittedCell = [] {
+    std::array<std::uint8_t, kFaces> t{};
+    for (int f = 0; f < kFaces; ++f) t[static_cast<std::size_t>(f)] = static_cast<std::uint8_t>(f < kHonourFace ? 3 * (f / 9) + f % 3 : 9);
+    return t;
+}();
 // without(), every level written whole: a store into a level picked at run
 // time, read back with the struct, stalls the loads behind it.
 Levels without_one(const Levels& l, std::uint64_t bit, int copies) {
@@ -689,23 +695,18 @@ Levels without_one(const Levels& l, std::uint64_t bit, int copies) {
 After after_discard(const Levels& all, const Rules& rules, const FormsBefore& b, const HeldForms& held, int standard,
                     int d, int copies) {
     After a;
-    a.l = without_one(all, std::uint64_t{1} << d, copies);
     const std::uint64_t bit = std::uint64_t{1} << d;
     const bool dorvan = rules.set == RuleSet::dorvan, last = copies == 1;
     a.standard = standard;
-    a.pairs = !b.pairs_in ? kNone : dorvan ? forms::seven_pairs_overlap(a.l, true) : held.pairs_by_count[copies];
+    a.pairs = !b.pairs_in ? kNone
+              : dorvan    ? forms::seven_pairs_overlap(without_one(all, bit, copies), true)
+                          : held.pairs_by_count[copies];
     a.orphans = b.orphans_in ? orphans_after(b, all, bit, copies) : kNone;
     a.all258 = b.all258_in ? all258_after(b, bit) : kNone;
-    // The knitted hand loses at most its last copy's tile: counted only
-    // when the hand's own could reach the others' best (otherwise the
-    // hand's, below that best, stands in: neither the distance nor the
-    // raises read it).
-    const int others = std::max({standard, a.pairs, a.orphans, a.all258});
-    const int cell = d < kHonourFace ? 3 * (d / 9) + d % 3 : 9;
-    a.knitted = !b.knitted_in ? kNone : last ? held.knitted_without[cell] : b.knitted;
+    // The knitted hand loses at most its last copy's tile.
+    a.knitted = !b.knitted_in ? kNone : last ? held.knitted_without[kKnittedCell[static_cast<std::size_t>(d)]] : b.knitted;
     // Thirteen tiles left: distance 13 - overlap, the largest overlap least.
-    const int most = std::max(others, a.knitted);
-    a.least = 13 - most;
+    a.least = 13 - std::max({standard, a.pairs, a.orphans, a.all258, a.knitted});
     return a;
 }
 
@@ -723,23 +724,30 @@ std::uint64_t knitted_raises_after(const HeldForms& k, std::uint64_t held, std::
 }
 
 // The other forms' raises at the least distance (standard aside), as
-// useful_from adds them.
-std::uint64_t other_raises(const After& a, const Rules& rules, const HeldForms& k, std::uint64_t gone) {
+// useful_from adds them, from the levels the discard of one of the
+// `copies` copies of d leaves (made only for a form that reads them).
+std::uint64_t other_raises(const After& a, const Levels& all, int d, int copies, const Rules& rules,
+                           const HeldForms& k) {
     const int most = 13 - a.least;
-    std::uint64_t out = 0;
-    if (a.pairs == most) out |= seven_pairs_raises(a.l, rules.set == RuleSet::dorvan, a.pairs);
-    if (a.orphans == most) out |= orphans_raises(a.l);
-    if (a.knitted == most) out |= knitted_raises_after(k, a.l.at[0], gone, a.knitted);
-    if (a.all258 == most && a.all258 < 14) out |= forms::kTwoFiveEight;
+    std::uint64_t out = a.all258 == most && a.all258 < 14 ? forms::kTwoFiveEight : 0;
+    if (a.pairs != most && a.orphans != most && a.knitted != most) return out;
+    const std::uint64_t bit = std::uint64_t{1} << d;
+    const Levels l = without_one(all, bit, copies);
+    if (a.pairs == most) out |= seven_pairs_raises(l, rules.set == RuleSet::dorvan, a.pairs);
+    if (a.orphans == most) out |= orphans_raises(l);
+    if (a.knitted == most) out |= knitted_raises_after(k, l.at[0], copies == 1 ? bit : 0, a.knitted);
     return out;
 }
 
 // Discard choices of a hand without melds: the rows read once, and per
 // discard its row's id after it. A discard that leaves the standard form
-// ready has its waits for raises, from the entries at hand; any other looks
-// up its row with each draw, and merges the other rows' draws, which depend
-// on the discard only through its row's id and so are shared. A ready hand's
-// useful draws are its waits (the draws that complete it).
+// ready has its waits for raises, from the entries at hand (a ready hand's
+// useful draws are its waits, the draws that complete it). For any other,
+// the draws are read from the row vectors as lanes: in a row the discard
+// leaves alone, the draws that raise an entry the final merge takes (each
+// row's raises are read once per hand, the entries taken once per discard
+// from the other rows merged); in the discarded row, each draw's row
+// vector against the row left, on the entries the hand's other rows take.
 void bare_discards(const Hand& h, const Rules& rules, const FaceCounts& visible, DiscardChoices& out) {
     BareRows s;
     read_rows(h, s);
@@ -751,9 +759,9 @@ void bare_discards(const Hand& h, const Rules& rules, const FaceCounts& visible,
     const HeldForms held(all, rules, before);
     RowsWhole rows;
     for (int r = 0; r < 4; ++r) rows.note(r, s.entry[r], s.total[r]);
-    // In passes, so that no branch waits on a table look-up: the standard
-    // overlap after every discard, then the other forms and the distances,
-    // then the draws.
+    // In passes: the standard overlap after every discard, then the other
+    // forms and the distances, then the draws of those whose standard form
+    // is at the least distance.
     const Merge hand(s.id);
     int standard[14];
     for (int d : h.at_least(1)) {
@@ -768,7 +776,7 @@ void bare_discards(const Hand& h, const Rules& rules, const FaceCounts& visible,
         const int d = c.face, copies = h.count(d);
         const After a = after_discard(all, rules, before, held, standard[i], d, copies);
         c.distance = a.least;
-        useful[i] = other_raises(a, rules, held, copies == 1 ? std::uint64_t{1} << d : 0);
+        useful[i] = other_raises(a, all, d, copies, rules, held);
     }
     for (int i = 0; i < out.count; ++i) {
         DiscardChoice& c = out.choice[static_cast<std::size_t>(i)];
