@@ -112,7 +112,7 @@ struct MeldedRows {
 };
 MeldedRows melded_rows(const Hand& h, const std::uint32_t (&keys)[4]) {
     MeldedRows m;
-    for (int r = 0; r < 4; ++r) m.row[r] = forms::row_best(h, r, keys[r]);
+    for (int r = 0; r < 4; ++r) m.row[r] = forms::row_best(h, r, keys[r], h.row_total(r));
     const int sets = 4 - h.melds();
     const forms::RowBest low = forms::merged(m.row[0], m.row[1], sets), high = forms::merged(m.row[2], m.row[3], sets);
     m.others[0] = forms::merged(m.row[1], high, sets);
@@ -156,7 +156,7 @@ std::uint64_t standard_raises(const Hand& h, int overlap) {
         const forms::RowBest table = forms::table_best(r, keys[r] + kPow5[v]);
         if (forms::combine_with(table, rows.others[r], sets) <= overlap) continue;
         const bool shown = h.shown_rows() >> r & 1u;
-        if (!shown || forms::combine_with(forms::row_best(h, r, keys[r] + kPow5[v]), rows.others[r], sets) > overlap)
+        if (!shown || forms::combine_with(forms::row_best(h, r, keys[r] + kPow5[v], h.row_total(r) + 1), rows.others[r], sets) > overlap)
             out |= std::uint64_t{1} << f;
     }
     return out;
@@ -893,7 +893,7 @@ void melded_distances(const Hand& h, const Rules& rules, DiscardDistances& out) 
         const int r = row_of(d);
         const std::uint32_t key = keys[r] - kPow5[value_of(d)];
         const forms::RowBest row = forms::is_melded_row(h, r) ? forms::melded_best(melded[r], key, h.row_total(r) - 1)
-                                                              : forms::row_best(h, r, key);
+                                                              : forms::row_best(h, r, key, h.row_total(r) - 1);
         int overlap = forms::combine_with(row, rows.others[r], sets);
         if (all258) overlap = std::max(overlap, forms::all_258_overlap(without(all, d, h.count(d)), target));
         const int least = target - 1 - overlap;
@@ -916,14 +916,14 @@ void melded_choice(const Hand& h, const Rules& rules, const FaceCounts& visible,
 
 // The standard waits and all 2-5-8's of the hand with one tile of face d
 // let go, as waits_of has them, from the rows' entries as held (the keys
-// as the hand holds them, honour melds and all, as waits_of reads them).
-std::uint64_t waits_after_discard(const Hand& h, const Rules& rules, const Levels& left, int d) {
-    unsigned entry[4];
+// as the hand holds them, honour melds and all, as waits_of reads them)
+// and the entry of d's row without it.
+std::uint64_t waits_after_discard(const Hand& h, const Rules& rules, const Levels& left, int d,
+                                  const unsigned (&held)[4], unsigned without_d) {
+    unsigned entry[4] = {held[0], held[1], held[2], held[3]};
     int total[4];
-    for (int r = 0; r < 4; ++r) {
-        entry[r] = shapes::row(r, h.row_key(r) - (r == row_of(d) ? kPow5[value_of(d)] : 0));
-        total[r] = h.row_total(r) - (r == row_of(d));
-    }
+    for (int r = 0; r < 4; ++r) total[r] = h.row_total(r) - (r == row_of(d));
+    entry[row_of(d)] = without_d;
     std::uint64_t out = standard_waits(entry, total);
     if (forms::admitted(h, rules, Form::all_258) && !(left.at[0] & ~forms::kTwoFiveEight)) out |= forms::kTwoFiveEight;
     return out & ~(h.exhausted().bits() & ~(std::uint64_t{1} << d));
@@ -996,7 +996,12 @@ void melded_discards(const Hand& h, const Rules& rules, const FaceCounts& visibl
         }
     const std::uint64_t full = h.exhausted().bits();
     unsigned id[4], plus[kFaces], plus_pair[kFaces];
-    for (int r = 0; r < 4; ++r) id[r] = m.id(r, m.key[r]);
+    unsigned held[4];  // the rows' entries, the honours' by their own key (read as waits_of reads it)
+    for (int r = 0; r < 4; ++r) {
+        held[r] = shapes::row(r, m.key[r]);
+        id[r] = shapes::best_id(held[r]);
+    }
+    if (m.key[3] != h.row_key(3)) held[3] = shapes::honours(h.row_key(3));
     for (int f = 0; f < kFaces; ++f) plus[f] = m.id(row_of(f), m.key[row_of(f)] + m.step(f));
     const unsigned held_pair[2] = {pair_with(0, id[0], id[1]), pair_with(2, id[2], id[3])};
     for (int f = 0; f < kFaces; ++f) plus_pair[f] = pair_with(row_of(f), plus[f], id[row_of(f) ^ 1]);
@@ -1025,7 +1030,8 @@ void melded_discards(const Hand& h, const Rules& rules, const FaceCounts& visibl
             melded_choice(h, rules, visible, d, c);
             continue;
         }
-        const unsigned left = m.id(r, key), merge = pair_with(r, left, id[partner]), far = held_pair[side ^ 1];
+        const unsigned left_entry = shapes::row(r, key), left = shapes::best_id(left_entry);
+        const unsigned merge = pair_with(r, left, id[partner]), far = held_pair[side ^ 1];
         const int standard = side_overlap(m, side, merge, far);
         // The standard form and all 2-5-8 are the only forms beside melds.
         const Levels l = all258 ? without(all, d, h.count(d)) : all;
@@ -1037,7 +1043,9 @@ void melded_discards(const Hand& h, const Rules& rules, const FaceCounts& visibl
         // A discard that leaves the hand ready: its useful draws are its
         // waits, the draws that complete it.
         if (least == 0) {
-            c.waits = c.useful = TileSet(waits_after_discard(h, rules, without(all, d, h.count(d)), d));
+            const bool raw = r == 3 && m.key[3] != h.row_key(3);
+            const unsigned own_entry = raw ? shapes::honours(h.row_key(3) - kPow5[value_of(d)]) : left_entry;
+            c.waits = c.useful = TileSet(waits_after_discard(h, rules, l, d, held, own_entry));
             c.unseen = unseen.of(c.useful.bits());
             continue;
         }

@@ -25,10 +25,6 @@ MeldedRow melded_row(const Hand& hand, int row) noexcept {
     return m;
 }
 
-namespace {
-
-}  // namespace
-
 bool own_vector(const MeldedRow& m, std::uint32_t key, int total, RowBest& out) noexcept {
     if (total > 3 * m.sets + 2) {
         int count[9], cap[9];
@@ -46,16 +42,6 @@ bool own_vector(const MeldedRow& m, std::uint32_t key, int total, RowBest& out) 
     for (int e = 0; e < 10; ++e) out.best[e] = listed[e];
     return true;
 }
-
-namespace {
-
-int total_of(std::uint32_t key) {
-    int total = 0;
-    for (; key != 0; key /= 5) total += static_cast<int>(key % 5);
-    return total;
-}
-
-}  // namespace
 
 // An honour meld is a pung or a kong: its face can hold no set or pair of
 // the rest, so its concealed tile (at most one) keeps nothing, and a shape
@@ -75,10 +61,10 @@ RowBest melded_best(const MeldedRow& m, std::uint32_t key, int total) noexcept {
     return own_vector(m, key, total, out) ? out : table_best(m.row, key);
 }
 
-RowBest row_best(const Hand& hand, int row, std::uint32_t key) noexcept {
+RowBest row_best(const Hand& hand, int row, std::uint32_t key, int total) noexcept {
     if (!(hand.shown_rows() >> row & 1u)) return table_best(row, key);
     if (row == 3) return table_best(row, honour_key(hand, key));
-    return melded_best(melded_row(hand, row), key, total_of(key));
+    return melded_best(melded_row(hand, row), key, total);
 }
 
 namespace {

@@ -78,7 +78,8 @@ int melded_standard_overlap(const Hand& hand) noexcept;
 struct RowBest {
     int best[10];
 };
-RowBest row_best(const Hand& hand, int row, std::uint32_t key) noexcept;
+// row_best: the row holding `key` (`total` tiles).
+RowBest row_best(const Hand& hand, int row, std::uint32_t key, int total) noexcept;
 // The tables' vector alone: no copy limit beyond four, so never below the
 // row's vector with the melds' copies taken out.
 inline RowBest table_best(int row, std::uint32_t key) noexcept {
