@@ -159,6 +159,7 @@ private:
     void take(const tg::Action& a);
     void stepped(const tg::Action& a, int before);
     void after_step(int before);
+    void note_takeback();
     void advance();
     void offer_decision();
     void finish_hand();
@@ -188,6 +189,7 @@ private:
     std::string m_error;
     std::uint64_t m_nextBot = 0;  // SDL ticks before which no bot acts
     int m_eventsSeen = 0;
+    int m_takebacks = 0;  // the remote seat's takebacks already told
 
     tg::Action m_legal[tg::kMaxActions];
     int m_legalCount = 0;
@@ -277,6 +279,7 @@ bool Session::new_hand(std::string& error) {
     m_buttons.clear();
     m_nextBot = SDL_GetTicks64() + static_cast<std::uint64_t>(m_opt.speed * 1000);
     m_board.clear_messages();
+    note_takeback();
     if (m_opt.json)
         std::cout << Json({{"hand", m_match.hand}, {"seed", m_remote ? Json() : Json(seed)}, {"dealer", m_match.dealer},
                            {"prevalent", wind_name(m_match.prevalent)}})
@@ -285,6 +288,18 @@ bool Session::new_hand(std::string& error) {
     after_step(0);
     refresh();
     return true;
+}
+
+// Tells, in the status lines and as a JSON line, that the connection to
+// the server dropped and the seat was taken back.
+void Session::note_takeback() {
+    if (!m_remote || m_remote->takebacks() == m_takebacks) return;
+    m_takebacks = m_remote->takebacks();
+    m_board.add_message("the connection dropped; the seat is taken back");
+    if (m_opt.json)
+        std::cout << Json({{"reconnected", {{"table", m_remote->table()}, {"seat", m_remote->seat()}}}}).dump()
+                  << std::endl;
+    m_dirty = true;
 }
 
 // Puts the events since the last step into the status lines.
@@ -341,10 +356,12 @@ void Session::advance() {
         tg::Action a;
         if (!m_source->others_act(a, m_error)) {
             if (!m_error.empty()) m_failed = m_quit = true;
+            note_takeback();
             return;
         }
         stepped(a, before);
     }
+    note_takeback();
     // The picture is laid out again once for all the steps of a frame.
     if (m_dirty) refresh();
     if (m_source->local_decides() && !m_offered) offer_decision();

@@ -282,7 +282,11 @@ bool RemoteTable::reconnect(std::string& error) {
     std::string ignored;
     m_client.close();
     if (!m_client.open(m_target, kConnectSeconds, ignored)) return false;
+    // The decision open before the drop waits for the server's observation:
+    // the stand-in may have taken it meanwhile.
+    m_legal.clear();
     m_sentStep = -1;
+    m_rejoining = true;
     return m_client.send(Json{{"v", 1}, {"type", "join"}, {"token", m_token}}.dump(), error);
 }
 
@@ -381,6 +385,8 @@ bool RemoteTable::handle(const std::string& text, std::string& error) {
             m_seat = j.at("seat").get<int>();
             m_token = j.at("token").get<std::string>();
             m_target.token = m_token;
+            if (m_rejoining && j.value("reconnected", false)) ++m_takebacks;
+            m_rejoining = false;
         } else if (type == "refused") {
             const std::string reason = j.value("reason", "");
             // The act of a step the timer already took is simply stale.

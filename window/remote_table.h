@@ -39,6 +39,9 @@ public:
     // The running totals the server gave with the last hand's end, turned
     // to the window's seats.
     const int* match_scores() const { return m_matchScores; }
+    // How often the seat was taken back with its token after a drop (the
+    // server answered the token's join with `reconnected`).
+    int takebacks() const { return m_takebacks; }
 
 private:
     enum class Read { Nothing, Moved, Over, Failed };
@@ -61,6 +64,8 @@ private:
     int m_wallSize = 0;
     tilpet::game::RuleSet m_rules = tilpet::game::RuleSet::Standard;
     bool m_moved = false;
+    bool m_rejoining = false;  // a token's join after a drop awaits its answer
+    int m_takebacks = 0;
     std::vector<tilpet::game::Action> m_legal;
     std::vector<tilpet::game::Event> m_events;
     int m_matchScores[tilpet::game::kSeats] = {};

@@ -273,11 +273,12 @@ TEST_F(play_at_server, the_window_seat_plays_a_whole_hand_and_shows_the_servers_
     EXPECT_NE(done.out.find("\"match\""), std::string::npos) << done.out;
 }
 
-// The proxy drops the window's connection once, when the window is to
-// decide; the window's key then goes nowhere. It must connect again, take
+// The proxy drops the window's connection once, when the window is first
+// to decide (every hand asks the seat at least once before it can end);
+// the window's key then goes nowhere. It must connect again, take
 // its seat back with its token (the server answers `joined` with
-// `reconnected` and the observation), be asked again and play the hand to
-// its end with the result the server reports.
+// `reconnected` and the observation), say so once, be asked again and play
+// the hand to its end with the result the server reports.
 TEST_F(play_at_server, the_window_takes_its_seat_back_with_its_token_after_a_dropped_connection) {
     const std::string table = create_table();
     ASSERT_FALSE(HasFailure());
@@ -287,16 +288,21 @@ TEST_F(play_at_server, the_window_takes_its_seat_back_with_its_token_after_a_dro
                             "&seat=" + std::to_string(kSeat);
     std::unique_ptr<clitest::Child> tool = start_window(url);
 
-    json result;
-    int decisions = 0, after_cut = -1;
+    json result, takeback;
+    int decisions = 0, after_cut = -1, takebacks = 0;
     std::string line;
     while (result.is_null() && tool->read_line(line)) {
         const json j = json::parse(line);
         if (j.contains("result")) result = j["result"];
+        if (j.contains("reconnected")) {
+            takeback = j["reconnected"];
+            ++takebacks;
+            EXPECT_EQ(after_cut, 0) << "told of a takeback after deciding again";
+        }
         if (!j.contains("decision")) continue;
         ++decisions;
         if (after_cut >= 0) ++after_cut;
-        if (decisions == 2) {
+        if (decisions == 1) {
             proxy.cut();
             after_cut = 0;
         }
@@ -306,6 +312,9 @@ TEST_F(play_at_server, the_window_takes_its_seat_back_with_its_token_after_a_dro
     ASSERT_FALSE(result.is_null()) << "no result line: " << tool->err_so_far();
     ASSERT_GE(after_cut, 0) << "the window decided only " << decisions << " times: nothing to cut";
     EXPECT_GT(after_cut, 0) << "the window was not asked again after the drop";
+    EXPECT_EQ(takebacks, 1);
+    EXPECT_EQ(takeback["table"], table);
+    EXPECT_EQ(takeback["seat"], kSeat);
 
     ASSERT_EQ(proxy.connections(), 2) << "the window did not connect again once";
     const std::string first = proxy.from_server(0), second = proxy.from_server(1);
