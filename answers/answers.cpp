@@ -4,6 +4,7 @@
 #include "shape_tables.h"
 
 #include <algorithm>
+#include <cstring>
 #include <array>
 
 namespace tilpet {
@@ -386,7 +387,8 @@ void read_rows(const Hand& h, BareRows& s) {
         s.entry[r] = shapes::row(r, s.key[r]);
         s.id[r] = shapes::best_id(s.entry[r]);
     }
-    for (int f : h.at_least(1)) s.minus[f] = shapes::row(row_of(f), s.key[row_of(f)] - kPow5[value_of(f)]);
+    for (int r = 0; r < 4; ++r)
+        for (int v : TileSet(h.at_least(1).bits() >> (9 * r) & 0x1FFu)) s.minus[9 * r + v] = shapes::row(r, s.key[r] - kPow5[v]);
     s.overlap = shapes::four_sets_overlap(s.id[0], s.id[1], s.id[2], s.id[3]);
     // The draws are merged only for a discard short of ready, which a
     // complete hand has none of.
@@ -522,12 +524,24 @@ std::uint64_t byte_bits(std::uint64_t bytes, int k) {
 // The planes bit-sliced, all faces at once: 4 less the copies held (no
 // melds: the concealed counts, from the levels) less those seen, at least
 // 0. Only the seen counts are read face by face, eight to a word.
+// Eight counts as the bytes of a word, the first lowest: one load where
+// the target stores words that way.
+std::uint64_t eight_bytes(const std::uint8_t* p) {
+    std::uint64_t bytes = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(&bytes, p, sizeof bytes);
+#else
+    for (int i = 0; i < 8; ++i) bytes |= std::uint64_t{p[i]} << (8 * i);
+#endif
+    return bytes;
+}
+
 UnseenPlanes unseen_planes(const Hand& h, const FaceCounts& visible) {
     std::uint64_t seen0 = 0, seen1 = 0, seen_all = 0;  // seen: bit 0, bit 1, four or more
+    std::uint8_t seen[40] = {};
+    std::memcpy(seen, visible.data(), kFaces);
     for (int j = 0; j * 8 < kFaces; ++j) {
-        const int n = std::min(8, kFaces - 8 * j);
-        std::uint64_t bytes = 0;
-        for (int i = 0; i < n; ++i) bytes |= std::uint64_t{visible[static_cast<std::size_t>(8 * j + i)]} << (8 * i);
+        const std::uint64_t bytes = eight_bytes(seen + 8 * j);
         const std::uint64_t high = bytes & 0xFCFCFCFCFCFCFCFCull;  // nonzero from 4 up
         const std::uint64_t many = (((high & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | high) >> 7;
         seen0 |= byte_bits(bytes, 0) << (8 * j);
