@@ -607,40 +607,56 @@ int all258_after(const FormsBefore& b, std::uint64_t bit) {
 constexpr std::uint8_t kRest[15] = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2};
 constexpr std::uint8_t kWholeEntry[15] = {0, 0, 1, 2, 2, 3, 4, 4, 5, 6, 6, 7, 8, 8, 9};
 
-// The ready test of each row of the fourteen tiles, which a discard changes
-// in its own row only: whole for its total, and holding the pair.
-struct RowsWhole {
-    unsigned whole = 0, pair = 0;
-    void note(int r, unsigned entry, int total) {
-        const unsigned bit = 1u << r, rest = kRest[total];
-        const bool w = (rest != 1) & (shapes::best(r, entry)[kWholeEntry[total]] == total);
-        whole = (whole & ~bit) | (w ? bit : 0);
-        pair = (pair & ~bit) | (rest == 2 ? bit : 0);
+// The standard waits after a discard, as standard_waits computes them: row
+// t takes a wait when every other row is whole for its total and the pairs
+// elsewhere number its rest less one (rest 0: no wait joins it). A discard
+// changes only its own row r, whose total (so its rest and whether it holds
+// the pair) is the same for every discard from it: per row r, whether r
+// itself then takes a wait, and the waits of the other rows that take one
+// provided r is whole after the discard, are read once per hand (and only
+// for a hand of overlap 13 or more, which a ready discard needs).
+class WaitsAfter {
+public:
+    explicit WaitsAfter(const BareRows& s) {
+        for (int r = 0; r < 4; ++r) {
+            after_[r] = 0;
+            own_[r] = false;
+            others_[r] = 0;
+        }
+        if (s.overlap < 13) return;
+        unsigned whole = 0, pair = 0;
+        for (int r = 0; r < 4; ++r) {
+            const int t = s.total[r];
+            whole |= unsigned{kRest[t] != 1 && shapes::best(r, s.entry[r])[kWholeEntry[t]] == t} << r;
+            pair |= unsigned{kRest[t] == 2} << r;
+        }
+        for (int r = 0; r < 4; ++r) {
+            if (s.total[r] == 0) continue;  // no discard from it
+            after_[r] = s.total[r] - 1;
+            const int rest = kRest[after_[r]];
+            const unsigned bit = 1u << r, pairs = (pair & ~bit) | (rest == 2 ? bit : 0);
+            own_[r] = takes(rest, whole | bit, pairs, r);
+            for (int t = 0; t < 4; ++t)
+                if (t != r && takes(kRest[s.total[t]], whole | bit, pairs, t))
+                    others_[r] |= std::uint64_t{shapes::waits(s.entry[t])} << (9 * t);
+        }
     }
-};
+    // After letting go a tile of row r, leaving it the entry `entry`.
+    std::uint64_t of(int r, unsigned entry) const {
+        const int t = after_[r];
+        const bool whole = kRest[t] != 1 && shapes::best(r, entry)[kWholeEntry[t]] == t;
+        return (own_[r] ? std::uint64_t{shapes::waits(entry)} << (9 * r) : 0) | (whole ? others_[r] : 0);
+    }
 
-// The standard waits after discarding d from row r (the hand's own rows
-// read), as standard_waits computes them.
-std::uint64_t waits_after(const BareRows& s, RowsWhole rows, int d) {
-    const int r = row_of(d);
-    int total[4] = {s.total[0], s.total[1], s.total[2], s.total[3]};
-    unsigned entry[4] = {s.entry[0], s.entry[1], s.entry[2], s.entry[3]};
-    entry[r] = s.minus[d];
-    --total[r];
-    rows.note(r, entry[r], total[r]);
-    // Row t takes the wait when every other row is whole and the pairs
-    // elsewhere number its rest less one (rest 0: no wait joins it).
-    constexpr std::uint64_t kBits = 0x4332322132212110ull;  // set bits of 0-15, a nibble each
-    std::uint64_t out = 0;
-    for (int t = 0; t < 4; ++t) {
-        const int rest = kRest[total[t]];
+private:
+    static bool takes(int rest, unsigned whole, unsigned pairs, int t) {
         const unsigned others = 0xFu & ~(1u << t);
-        const int pairs = static_cast<int>(kBits >> (4 * (rows.pair & others)) & 0xF);
-        const bool takes = (rest != 0) & ((rows.whole & others) == others) & (pairs == rest - 1);
-        out |= std::uint64_t{shapes::waits(entry[t]) * takes} << (9 * t);
+        return rest != 0 && (whole & others) == others && popcount(pairs & others) == rest - 1;
     }
-    return out;
-}
+    int after_[4];
+    bool own_[4];
+    std::uint64_t others_[4];
+};
 
 // What the discards of a hand share for the other forms: the distinct
 // faces on each knitted line and among the honours (a discard takes a face
@@ -771,8 +787,7 @@ void bare_discards(const Hand& h, const Rules& rules, const FaceCounts& visible,
     const Levels all = forms::levels(h);
     const FormsBefore before = forms_before(all, rules, s.overlap);
     const HeldForms held(all, rules, before);
-    RowsWhole rows;
-    for (int r = 0; r < 4; ++r) rows.note(r, s.entry[r], s.total[r]);
+    const WaitsAfter waits_after(s);
     // In passes: the standard overlap after every discard, then the other
     // forms and the distances, then the draws of those whose standard form
     // is at the least distance.
@@ -798,7 +813,7 @@ void bare_discards(const Hand& h, const Rules& rules, const FaceCounts& visible,
         const std::uint64_t bit = std::uint64_t{1} << d, exhausted = full & ~bit;
         if (standard[i] == 13 - c.distance) {
             if (standard[i] == 13) {
-                useful[i] |= waits_after(s, rows, d);
+                useful[i] |= waits_after.of(r, s.minus[d]);
             } else {
                 unsigned left[4] = {s.id[0], s.id[1], s.id[2], s.id[3]};
                 left[r] = shapes::best_id(s.minus[d]);
