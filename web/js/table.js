@@ -469,7 +469,7 @@ export class TableView {
             : `complete on ${w.shape_waits} in shape, but no wait reaches 8 fans (best ${w.best_fans})`;
         if (answer.tiles === 14 && answer.discards) {
             if (answer.complete) lines.push(`Your hand wins: ${answer.fans} fans.`);
-            else if (answer.shape_complete) lines.push(`Your hand is complete but scores ${answer.fans} fans: 8 win.`);
+            else if (answer.shape_complete) lines.push(`Your hand is complete but scores ${answer.fans} fans; a win needs 8.`);
             const d = answer.discards.find((c) => c.tile === hovered);
             if (d) {
                 lines.push(`Discard ${tileName(d.tile)}:`);
