@@ -373,6 +373,11 @@ void Board::draw_panel(const HandView& view, const Match& match) {
     const Box panel = box_of(m_scene.layout().panel);
     fill_box(screen, panel, kPanel);
     frame_box(screen, panel, kPanelEdge, 2);
+    // The text the panel covers (the centre's labels) no longer shows.
+    const auto covered = [&panel](const Box& b) {
+        return b.x < panel.right() && panel.x < b.right() && b.y < panel.bottom() && panel.y < b.bottom();
+    };
+    m_textBoxes.erase(std::remove_if(m_textBoxes.begin(), m_textBoxes.end(), covered), m_textBoxes.end());
     const int cx = panel.x + panel.w / 2;
     int y = panel.y + 12;
 

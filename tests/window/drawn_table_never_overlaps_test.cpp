@@ -149,10 +149,11 @@ TEST_F(drawn_table, hands_to_the_exhausted_wall_at_several_sizes) {
 }
 
 // Official hands deal eight flowers; one played by random bots until some
-// seat holds two and two seats hold one. The frames at every step pass the
-// checks above, and on the views alone each flower's place is covered by
-// a tile, no tile stands in a free place, and two flowers show different
-// faces (a face-down or blank tile would show the same).
+// seat holds two and two seats hold one, then to its end. The frames at
+// every step pass the checks above, and on the views alone each flower's
+// place is covered by a tile, no tile stands in a free place, and two
+// flowers show different faces (a face-down or blank tile would show the
+// same).
 TEST_F(drawn_table, official_flowers_are_drawn_face_up_past_the_melds) {
     for (std::uint64_t seed = 1; seed < 60; ++seed) {
         tilpet::window::LocalTable table;
@@ -213,6 +214,13 @@ TEST_F(drawn_table, official_flowers_are_drawn_face_up_past_the_melds) {
                 EXPECT_NE(pixels(lay::flower_tile(t, s, 0)), pixels(lay::flower_tile(t, s, 1))) << "the same face";
             }
         }
+        // The rest of the hand, melds and more flowers beside the text.
+        while (!table.view().finished) {
+            ASSERT_TRUE(windowtest::step(table, *me));
+            check(table.view(), 1024, 768, ++steps % 40 == 0);
+            if (HasFatalFailure()) return;
+        }
+        check(table.view(), 1024, 768, true);
         return;
     }
     FAIL() << "no Official hand of the seeds tried sets enough flowers aside";
