@@ -4,8 +4,8 @@
 #include "shape_tables.h"
 
 #include <algorithm>
-#include <cstring>
 #include <array>
+#include <cstring>
 
 namespace tilpet {
 
@@ -474,9 +474,9 @@ std::uint64_t other_rows_raises(const BareRows& s, const Merge& m, int r, int st
 
 // The draws into the discarded row: the row with d let go and each draw
 // looked up, then compared with the row left on the entries that meet the
-// other rows' (the hand's own) at the overlap.
-// The row fixed per loop (nine values or the seven honours), and of each
-// entry only its best id's byte read.
+// other rows' (the hand's own) at the overlap. The row's kind is fixed per
+// loop (nine values or the seven honours), and of each entry only its best
+// id's byte is read.
 template <bool honours>
 std::uint64_t same_row_raises(const BareRows& s, int r, int v_out, int standard, std::uint64_t exhausted) {
     constexpr int count = honours ? 7 : 9;
@@ -521,9 +521,6 @@ std::uint64_t byte_bits(std::uint64_t bytes, int k) {
     return ((bytes >> k) & 0x0101010101010101ull) * 0x0102040810204080ull >> 56;
 }
 
-// The planes bit-sliced, all faces at once: 4 less the copies held (no
-// melds: the concealed counts, from the levels) less those seen, at least
-// 0. Only the seen counts are read face by face, eight to a word.
 // Eight counts as the bytes of a word, the first lowest: one load where
 // the target stores words that way.
 std::uint64_t eight_bytes(const std::uint8_t* p) {
@@ -536,6 +533,9 @@ std::uint64_t eight_bytes(const std::uint8_t* p) {
     return bytes;
 }
 
+// The planes bit-sliced, all faces at once: 4 less the copies held (no
+// melds: the concealed counts, from the levels) less those seen, at least
+// 0. The seen counts are read eight to a word.
 UnseenPlanes unseen_planes(const Hand& h, const FaceCounts& visible) {
     std::uint64_t seen0 = 0, seen1 = 0, seen_all = 0;  // seen: bit 0, bit 1, four or more
     std::uint8_t seen[40] = {};
@@ -710,6 +710,7 @@ constexpr auto kKnittedCell = [] {
     for (int f = 0; f < kFaces; ++f) t[static_cast<std::size_t>(f)] = static_cast<std::uint8_t>(f < kHonourFace ? 3 * (f / 9) + f % 3 : 9);
     return t;
 }();
+
 // without(), every level written whole: a store into a level picked at run
 // time, read back with the struct, stalls the loads behind it.
 Levels without_one(const Levels& l, std::uint64_t bit, int copies) {

@@ -31,7 +31,8 @@
 // other numbered row of best b and the merge m of rows 2 and 3,
 // kOthersOfRow2[s * kHonourBests + h] for row 2 beside the merge s of rows
 // 0 and 1 and the honours h, kOthersOfHonours[s * kNumberedBests + b] for
-// the honours beside s and row 2; each an index into kOthersLanes.
+// the honours beside s and row 2; each an index into kOthersLanes (180
+// distinct vectors, 53 KB of indices).
 #ifndef TILPET_ANSWERS_SHAPE_TABLES_H
 #define TILPET_ANSWERS_SHAPE_TABLES_H
 
