@@ -34,7 +34,9 @@
 //   self-drawn; "shape_waits" every face completing a winning shape. A
 //   14-tile hand: "complete" only at 8 fans, "shape_complete", "fans" (the
 //   best reading's, flowers apart); each discard's "waits", "shape_waits"
-//   and "best_fans" beside the shape answers (distance, useful, unseen).
+//   and "best_fans" beside the standard set's useful draws and unseen
+//   copies; the distances are the standard set's but for the official
+//   shapes (official_distance).
 #include <tilpet/answers.h>
 #include <tilpet/fans.h>
 #include <tilpet/notation.h>
@@ -274,9 +276,17 @@ bool append_win(std::string& out, const Hand& hand, const Context& c) {
     return shape;
 }
 
+// The distance of a 13 - 3m tile hand under these rules from the standard
+// set's: ready exactly when a face completes a winning shape of these rules
+// (the knitted straight with a set and a pair is none of the standard set),
+// else at least one away (all 2-5-8 is no shape of theirs).
+int official_distance(int standard, const Waits& w) { return w.shape.empty() ? std::max(standard, 1) : 0; }
+
 // Each discard's shape answers, and the official waits of what it leaves:
-// the discarded tile is in sight once it lies on the table.
-void append_discards(std::string& out, const Hand& hand, const FaceCounts& seen, const Context& c) {
+// the discarded tile is in sight once it lies on the table. Answers the
+// least distance of them.
+int append_discards(std::string& out, const Hand& hand, const FaceCounts& seen, const Context& c) {
+    int least = Distance::kUnreachable;
     out += ",\"discards\":[";
     const DiscardChoices choices = discard_choices(hand, Rules::standard(), seen);
     for (const DiscardChoice& d : choices) {
@@ -290,13 +300,16 @@ void append_discards(std::string& out, const Hand& hand, const FaceCounts& seen,
         out += "{\"tile\":";
         append_quoted(out, notation::format_tile(tile_of(d.face)));
         const Waits w = waits_of(left, after);
-        append_field(out, "distance", w.shape.empty() ? d.distance : 0);
+        const int distance = official_distance(d.distance, w);
+        least = std::min(least, distance);
+        append_field(out, "distance", distance);
         append_waits(out, w, false);
         append_field(out, "useful", notation::format_faces(d.useful));
         append_field(out, "unseen", d.unseen);
         out += '}';
     }
     out += ']';
+    return least;
 }
 
 std::string hints(const std::string& concealed, const std::string& melds, const std::string& seen_text,
@@ -322,18 +335,16 @@ std::string hints(const std::string& concealed, const std::string& melds, const 
         for (const Tilpet t : notation::meld_tiles(m)) ++c.sight[face_of(t)];
     }
     std::string out = "{\"tiles\":" + std::to_string(tiles);
-    const int distance = shanten(hand, Rules::standard()).minimum;
     if (tiles == 13) {
         const Waits w = waits_of(hand, c);
-        // A winning shape of these rules the standard set lacks (the knitted
-        // straight with a set and a pair) is ready all the same.
-        append_field(out, "distance", w.shape.empty() ? distance : 0);
+        append_field(out, "distance", official_distance(shanten(hand, Rules::standard()).minimum, w));
         append_waits(out, w, true);
     } else {
-        // As for 13 tiles: a shape of these rules is complete, or ready.
         const bool shape = append_win(out, hand, c);
-        append_field(out, "distance", shape ? -1 : distance);
-        append_discards(out, hand, seen, c);
+        std::string discards;
+        const int least = append_discards(discards, hand, seen, c);
+        append_field(out, "distance", shape ? -1 : least);
+        out += discards;
     }
     return out + "}";
 }

@@ -4,8 +4,8 @@
 // so the page judges a hand exactly as the library does. At a table of the
 // official rules (rule set 2) a hand is complete, and a face a wait, only
 // where count_fans reaches the 8-fan minimum in the context given, as the
-// table's own judgement; the distance and the discards' useful draws stay
-// the shape answers.
+// table's own judgement; ready and complete follow the official shapes,
+// and beyond them the distance and the useful draws are the standard set's.
 
 /**
  * @typedef {object} DiscardHint

@@ -165,6 +165,18 @@ test("an official winning shape the standard set lacks is ready all the same", (
     assert.deepEqual([won.complete, won.distance, won.fans], [true, -1, 16]);
 });
 
+test("the standard set's all 2-5-8 is no official shape: not ready, one exchange away", () => {
+    const melds = ["peng:2m", "peng:5p", "peng:8s"];
+    assert.equal(hints.ask("2s5m5m8p", melds, "", STANDARD).waits, "258m258p258s");
+    const ready = hints.ask("2s5m5m8p", melds, "", OFFICIAL);
+    assert.deepEqual([ready.distance, ready.waits, ready.shape_waits], [1, "", ""]);
+    // 14 tiles: only the 2s goes to a wait (5m or 8p for a pair and a pung).
+    const hand = hints.ask("2s5m5m8p8p", melds, "", OFFICIAL, { drawn: "8p" });
+    assert.deepEqual([hand.complete, hand.shape_complete, hand.distance], [false, false, 0]);
+    const byTile = Object.fromEntries(hand.discards.map((d) => [d.tile, [d.distance, d.shape_waits]]));
+    assert.deepEqual(byTile, { "5m": [1, ""], "8p": [1, ""], "2s": [0, "5m8p"] });
+});
+
 test("an official 14-tile hand is complete only at 8 fans, its discards telling the 8-fan waits", () => {
     // 234m345p678s55z [777z] drawn 4m: complete for the standard set, but
     // Dragon Pung and Self-Drawn make 3 fans.
