@@ -450,13 +450,14 @@ void others_lanes(const Merge& m, const std::uint8_t* (&out)[4]) {
 void read_lanes(BareRows& s) {
     for (int r = 0; r < 4; ++r) s.lane[r] = row_lanes(r, s.id[r]);
     others_lanes(Merge(s.id), s.others);
-    for (int r = 0; r < 4; ++r) {
-        const int count = r == 3 ? 7 : 9;
-        for (int v = 0; v < 16; ++v) {
-            const unsigned plus = v < count ? s.plus[9 * r + v] : s.id[r];
-            s.raise[r][v] = static_cast<std::uint16_t>(lanes::raised(row_lanes(r, plus), s.lane[r]));
-        }
+    for (int r = 0; r < 3; ++r) {
+        for (int v = 0; v < 9; ++v)
+            s.raise[r][v] = static_cast<std::uint16_t>(lanes::raised(shapes::kNumberedLanes[s.plus[9 * r + v]], s.lane[r]));
+        for (int v = 9; v < 16; ++v) s.raise[r][v] = 0;
     }
+    for (int v = 0; v < 7; ++v)
+        s.raise[3][v] = static_cast<std::uint16_t>(lanes::raised(shapes::kHonourLanes[s.plus[27 + v]], s.lane[3]));
+    for (int v = 7; v < 16; ++v) s.raise[3][v] = 0;
 }
 
 // The draws into the rows but r that raise the overlap above `standard`
