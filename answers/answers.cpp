@@ -298,16 +298,55 @@ struct MeldedView {
     }
 };
 
+// The distance and useful draws of a hand with melds.
+struct MeldedAnswer {
+    Distance distance;
+    std::uint64_t useful;
+};
+
+// The distance and useful draws of a 13 - 3m tile hand with melds some of
+// whose rows as held have vectors of their own (`own_rows`, in `rows`):
+// the rows' vectors merged, the other three for each row, and each draw
+// against those; the tables' vector bounds the row's own from above, so a
+// draw it does not raise is not looked for in the list.
+MeldedAnswer melded_vectors_useful(const Hand& h, const Rules& rules, const MeldedView& m, unsigned own_rows,
+                                   forms::RowBest (&rows)[4]) {
+    for (int r = 0; r < 4; ++r)
+        if (!(own_rows >> r & 1u)) rows[r] = forms::table_best(r, m.key[r]);
+    const forms::RowBest low = forms::merged(rows[0], rows[1], m.sets), high = forms::merged(rows[2], rows[3], m.sets);
+    const forms::RowBest others[4] = {forms::merged(rows[1], high, m.sets), forms::merged(rows[0], high, m.sets),
+                                      forms::merged(low, rows[3], m.sets), forms::merged(low, rows[2], m.sets)};
+    const int standard = forms::combine_with(low, high, m.sets), target = target_size(h);
+    const Levels l = forms::levels(h);
+    forms::Overlaps o;
+    for (int& f : o.form) f = kNone;
+    o.form[static_cast<int>(Form::standard)] = standard;
+    if (forms::admitted(h, rules, Form::all_258)) o.form[static_cast<int>(Form::all_258)] = forms::all_258_overlap(l, target);
+    const Distance d = distance_of(target, o);
+    const std::uint64_t useful = useful_from(l, h.exhausted().bits(), target, rules, o, d, [&] {
+        std::uint64_t raises = 0;
+        forms::RowBest own;
+        for (int f : TileSet(m.kept)) {
+            const int r = row_of(f);
+            const std::uint32_t key = m.key[r] + m.step(f);
+            if (forms::combine_with(forms::table_best(r, key), others[r], m.sets) <= standard) continue;
+            if ((m.melded >> r & 1u) && forms::maybe_own(m.row[r], key, m.total[r] + 1) &&
+                forms::own_vector(m.row[r], key, m.total[r] + 1, own) &&
+                forms::combine_with(own, others[r], m.sets) <= standard)
+                continue;
+            raises |= std::uint64_t{1} << f;
+        }
+        return raises;
+    });
+    return {d, useful};
+}
+
 // The distance and useful draws of a 13 - 3m tile hand with melds. The
 // filter is asked first for the rows as held and every draw into a row
 // beside melds, all at once; only what it does not clear is probed. Where
 // no row as held has a vector of its own, each draw is two halves of the
 // merge, as for a hand without melds, and a draw whose row then has a
 // vector of its own is combined from the rows' vectors.
-struct MeldedAnswer {
-    Distance distance;
-    std::uint64_t useful;
-};
 MeldedAnswer melded_useful(const Hand& h, const Rules& rules) {
     const MeldedView m(h);
     std::uint64_t maybe = 0;
@@ -317,13 +356,11 @@ MeldedAnswer melded_useful(const Hand& h, const Rules& rules) {
         held_maybe |= forms::maybe_own(m.row[r], m.key[r], m.total[r]);
         maybe |= m.maybe_own_draws(r, m.key[r], m.total[r]);
     }
-    forms::RowBest own;
+    forms::RowBest own, rows[4];
+    unsigned own_rows = 0;
     for (int r = 0; r < 3 && held_maybe; ++r)
-        if ((m.melded >> r & 1u) && forms::own_vector(m.row[r], m.key[r], m.total[r], own)) {
-            const forms::Overlaps o = forms::overlaps(h, rules);
-            const Distance d = distance_of(h, o);
-            return {d, useful_of(h, rules, o, d)};
-        }
+        if ((m.melded >> r & 1u) && forms::own_vector(m.row[r], m.key[r], m.total[r], rows[r])) own_rows |= 1u << r;
+    if (own_rows) return melded_vectors_useful(h, rules, m, own_rows, rows);
     unsigned id[4];
     for (int r = 0; r < 4; ++r) id[r] = m.id(r, m.key[r]);
     const unsigned left = MeldedView::left(id), right = MeldedView::right(id);
