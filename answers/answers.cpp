@@ -303,6 +303,20 @@ struct MeldedAnswer {
     Distance distance;
     std::uint64_t useful;
 };
+// Their answer from the standard overlap of the 13 - 3m tiles: all 2-5-8
+// is the only other form beside melds, and `raises` the draws that raise
+// the standard overlap, asked only when that form is at the least distance.
+template <class Raises>
+MeldedAnswer melded_answer(const Hand& h, const Rules& rules, int standard, Raises&& raises) {
+    const int target = target_size(h);
+    const Levels l = forms::levels(h);
+    forms::Overlaps o;
+    for (int& f : o.form) f = kNone;
+    o.form[static_cast<int>(Form::standard)] = standard;
+    if (forms::admitted(h, rules, Form::all_258)) o.form[static_cast<int>(Form::all_258)] = forms::all_258_overlap(l, target);
+    const Distance d = distance_of(target, o);
+    return {d, useful_from(l, h.exhausted().bits(), target, rules, o, d, raises)};
+}
 
 // The distance and useful draws of a 13 - 3m tile hand with melds some of
 // whose rows as held have vectors of their own (`own_rows`, in `rows`):
@@ -316,14 +330,8 @@ MeldedAnswer melded_vectors_useful(const Hand& h, const Rules& rules, const Meld
     const forms::RowBest low = forms::merged(rows[0], rows[1], m.sets), high = forms::merged(rows[2], rows[3], m.sets);
     const forms::RowBest others[4] = {forms::merged(rows[1], high, m.sets), forms::merged(rows[0], high, m.sets),
                                       forms::merged(low, rows[3], m.sets), forms::merged(low, rows[2], m.sets)};
-    const int standard = forms::combine_with(low, high, m.sets), target = target_size(h);
-    const Levels l = forms::levels(h);
-    forms::Overlaps o;
-    for (int& f : o.form) f = kNone;
-    o.form[static_cast<int>(Form::standard)] = standard;
-    if (forms::admitted(h, rules, Form::all_258)) o.form[static_cast<int>(Form::all_258)] = forms::all_258_overlap(l, target);
-    const Distance d = distance_of(target, o);
-    const std::uint64_t useful = useful_from(l, h.exhausted().bits(), target, rules, o, d, [&] {
+    const int standard = forms::combine_with(low, high, m.sets);
+    return melded_answer(h, rules, standard, [&] {
         std::uint64_t raises = 0;
         forms::RowBest own;
         for (int f : TileSet(m.kept)) {
@@ -338,7 +346,6 @@ MeldedAnswer melded_vectors_useful(const Hand& h, const Rules& rules, const Meld
         }
         return raises;
     });
-    return {d, useful};
 }
 
 // The distance and useful draws of a 13 - 3m tile hand with melds. The
@@ -364,14 +371,8 @@ MeldedAnswer melded_useful(const Hand& h, const Rules& rules) {
     unsigned id[4];
     for (int r = 0; r < 4; ++r) id[r] = m.id(r, m.key[r]);
     const unsigned left = MeldedView::left(id), right = MeldedView::right(id);
-    const int standard = m.overlap(left, right), target = target_size(h);
-    const Levels l = forms::levels(h);
-    forms::Overlaps o;
-    for (int& f : o.form) f = kNone;
-    o.form[static_cast<int>(Form::standard)] = standard;
-    if (forms::admitted(h, rules, Form::all_258)) o.form[static_cast<int>(Form::all_258)] = forms::all_258_overlap(l, target);
-    const Distance d = distance_of(target, o);
-    const std::uint64_t useful = useful_from(l, h.exhausted().bits(), target, rules, o, d, [&] {
+    const int standard = m.overlap(left, right);
+    return melded_answer(h, rules, standard, [&] {
         std::uint64_t raises = 0;
         for (int r = 0; r < 4; ++r)
             for (int v = 0; v < (r == 3 ? 7 : 9); ++v) {
@@ -394,7 +395,6 @@ MeldedAnswer melded_useful(const Hand& h, const Rules& rules) {
         }
         return raises & m.open;
     });
-    return {d, useful};
 }
 
 // A hand without melds read once for all its discards: each row's table
