@@ -538,11 +538,18 @@ std::uint64_t same_row_raises(const BareRows& s, int d, int standard, std::uint6
                            : same_row_raises<true>(s, 3, d - kHonourFace, standard, exhausted);
 }
 
-// The unseen copies of each face in three bit planes: a set's count is
-// the planes' bits counted per byte, weighted and summed in one multiply
-// (no partial sum passes 4 * 34).
+// The unseen copies of each face in three bit planes: a set's count is,
+// with SSE2, the faces' counts as byte lanes picked and summed; without
+// it, the planes' bits counted per byte, weighted and summed in one
+// multiply (no partial sum passes 4 * 34).
 struct UnseenPlanes {
     std::uint64_t bit[3] = {};
+#if defined(__SSE2__)
+    alignas(16) std::uint8_t count[48];
+    void done() { lanes::plane_counts(bit, count); }
+    int of(std::uint64_t faces) const { return lanes::sum_at(faces, count); }
+#else
+    void done() {}
     static std::uint64_t byte_counts(std::uint64_t v) {
         v = v - (v >> 1 & 0x5555555555555555ull);
         v = (v & 0x3333333333333333ull) + (v >> 2 & 0x3333333333333333ull);
@@ -553,6 +560,7 @@ struct UnseenPlanes {
             byte_counts(faces & bit[0]) + (byte_counts(faces & bit[1]) << 1) + (byte_counts(faces & bit[2]) << 2);
         return static_cast<int>(sum * 0x0101010101010101ull >> 56);
     }
+#endif
 };
 // Bit k of each of eight bytes, as eight bits.
 std::uint64_t byte_bits(std::uint64_t bytes, int k) {
@@ -599,6 +607,7 @@ UnseenPlanes unseen_planes(const Hand& h, const FaceCounts& visible) {
     p.bit[0] = (t0 ^ seen0) & ~none & TileSet::kAll;
     p.bit[1] = (t1 ^ seen1 ^ b0) & ~none & TileSet::kAll;
     p.bit[2] = (t2 ^ b1) & ~none & TileSet::kAll;
+    p.done();
     return p;
 }
 

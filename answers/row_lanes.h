@@ -38,6 +38,38 @@ inline unsigned meeting(const std::uint16_t* masks, unsigned entries) noexcept {
     const __m128i high = _mm_cmpeq_epi16(_mm_and_si128(load(masks + 8), want), zero);
     return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(low, high))) & 0xFFFF;
 }
+
+// Sixteen bits as sixteen byte lanes, 0xFF where the bit is set.
+inline __m128i bit_lanes(unsigned bits) noexcept {
+    __m128i x = _mm_set1_epi16(static_cast<short>(bits));
+    x = _mm_unpacklo_epi8(x, x);                            // low, low, high, high, ...
+    x = _mm_shuffle_epi32(_mm_unpacklo_epi16(x, x), 0x50);  // low eight times, high eight times
+    const __m128i select = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
+    return _mm_cmpeq_epi8(_mm_and_si128(x, select), select);
+}
+
+// Per face (48 lanes, faces 0-33 used), the number its bits in planes 0, 1
+// and 2 spell, for sum_at.
+inline void plane_counts(const std::uint64_t (&planes)[3], std::uint8_t* out) noexcept {
+    for (int c = 0; c < 3; ++c) {
+        __m128i v = _mm_setzero_si128();
+        for (int k = 0; k < 3; ++k) {
+            const __m128i weight = _mm_set1_epi8(static_cast<char>(1 << k));
+            v = _mm_or_si128(v, _mm_and_si128(bit_lanes(static_cast<unsigned>(planes[k] >> (16 * c)) & 0xFFFF), weight));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * c), v);
+    }
+}
+
+// The sum of the counts at the faces of `faces`.
+inline int sum_at(std::uint64_t faces, const std::uint8_t* counts) noexcept {
+    __m128i sum = _mm_setzero_si128();
+    for (int c = 0; c < 3; ++c) {
+        const __m128i lane = bit_lanes(static_cast<unsigned>(faces >> (16 * c)) & 0xFFFF);
+        sum = _mm_add_epi64(sum, _mm_sad_epu8(_mm_and_si128(lane, load(counts + 16 * c)), _mm_setzero_si128()));
+    }
+    return _mm_cvtsi128_si32(sum) + _mm_cvtsi128_si32(_mm_srli_si128(sum, 8));
+}
 #else
 inline unsigned raised(const std::uint8_t* after, const std::uint8_t* before) noexcept {
     unsigned out = 0;
