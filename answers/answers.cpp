@@ -1036,6 +1036,63 @@ unsigned pair_with(int r, unsigned x, unsigned y) {
 }
 int side_overlap(const MeldedView& m, int s, unsigned p, unsigned q) { return s == 0 ? m.overlap(p, q) : m.overlap(q, p); }
 
+// The draws that raise the standard overlap above `standard` after a
+// discard from row R: into R itself (its key after the discard, d drawable
+// again), into its partner (R's new id `left` beside each of the partner's
+// draws) and into the other side's rows (R's side merged as `merge`
+// against each of their draws). The row fixed per instance, so that each
+// merge is two look-ups and no branch.
+template <int R>
+std::uint64_t same_row_raises(const MeldedView& m, std::uint32_t key, int d, std::uint32_t out_step, unsigned partner,
+                              unsigned far, int standard) {
+    std::uint64_t out = 0;
+    for (int v = 0; v < (R == 3 ? 7 : 9); ++v) {
+        const int f = 9 * R + v;
+        const std::uint32_t drawn = key + (f == d ? out_step : m.step(f));
+        out |= std::uint64_t{side_overlap(m, R >> 1, pair_with(R, MeldedView::id(R, drawn), partner), far) > standard} << f;
+    }
+    return out;
+}
+template <int R>
+std::uint64_t partner_row_raises(const MeldedView& m, const unsigned* plus, unsigned left, unsigned far, int standard) {
+    constexpr int P = R ^ 1;
+    std::uint64_t out = 0;
+    for (int v = 0; v < (P == 3 ? 7 : 9); ++v) {
+        const int f = 9 * P + v;
+        out |= std::uint64_t{side_overlap(m, R >> 1, pair_with(P, plus[f], left), far) > standard} << f;
+    }
+    return out;
+}
+template <int S>
+std::uint64_t far_rows_raises(const MeldedView& m, const unsigned* plus_pair, unsigned merge, int standard) {
+    std::uint64_t out = 0;
+    for (int f = S == 0 ? 18 : 0; f < (S == 0 ? kFaces : 18); ++f)
+        out |= std::uint64_t{side_overlap(m, S, merge, plus_pair[f]) > standard} << f;
+    return out;
+}
+std::uint64_t same_row_raises(int r, const MeldedView& m, std::uint32_t key, int d, std::uint32_t out_step,
+                              unsigned partner, unsigned far, int standard) {
+    switch (r) {
+        case 0: return same_row_raises<0>(m, key, d, out_step, partner, far, standard);
+        case 1: return same_row_raises<1>(m, key, d, out_step, partner, far, standard);
+        case 2: return same_row_raises<2>(m, key, d, out_step, partner, far, standard);
+        default: return same_row_raises<3>(m, key, d, out_step, partner, far, standard);
+    }
+}
+// Of the discarded row's partner (`partner` = r ^ 1).
+std::uint64_t partner_row_raises(int partner, const MeldedView& m, const unsigned* plus, unsigned left, unsigned far,
+                                 int standard) {
+    switch (partner ^ 1) {
+        case 0: return partner_row_raises<0>(m, plus, left, far, standard);
+        case 1: return partner_row_raises<1>(m, plus, left, far, standard);
+        case 2: return partner_row_raises<2>(m, plus, left, far, standard);
+        default: return partner_row_raises<3>(m, plus, left, far, standard);
+    }
+}
+std::uint64_t far_rows_raises(int side, const MeldedView& m, const unsigned* plus_pair, unsigned merge, int standard) {
+    return side == 0 ? far_rows_raises<0>(m, plus_pair, merge, standard) : far_rows_raises<1>(m, plus_pair, merge, standard);
+}
+
 // The unseen copies of each face in three bit planes, summed over a set of
 // faces in three bit counts.
 struct UnseenBits {
@@ -1143,34 +1200,23 @@ void melded_discards(const Hand& h, const Rules& rules, const FaceCounts& visibl
         };
         const auto standard_raises = [&] {
             // The draws into the discarded row, d itself drawable again.
-            std::uint64_t raises = 0, maybe = 0;
-            const bool own_draws = melded && forms::maybe_own_draw(m.row[r], key, total);
-            for (int v = 0; v < (r == 3 ? 7 : 9); ++v) {
-                const int f = 9 * r + v;
-                const std::uint32_t drawn = key + (f == d ? out_step : m.step(f));
-                raises |= std::uint64_t{side_overlap(m, side, pair_with(r, m.id(r, drawn), id[partner]), far) > standard} << f;
-                if (own_draws) maybe |= std::uint64_t{forms::maybe_own(m.row[r], drawn, total + 1)} << f;
-            }
+            std::uint64_t raises = same_row_raises(r, m, key, d, out_step, id[partner], far, standard), maybe = 0;
+            if (melded && forms::maybe_own_draw(m.row[r], key, total))
+                for (int v = 0; v < 9; ++v) {
+                    const int f = 9 * r + v;
+                    maybe |= std::uint64_t{forms::maybe_own(m.row[r], key + (f == d ? out_step : m.step(f)), total + 1)} << f;
+                }
             raises = settle(raises, maybe & ~exhausted, [&](int f) { return key + (f == d ? out_step : m.step(f)); });
             const auto held_draw = [&](int f) { return m.key[row_of(f)] + m.step(f); };
             std::uint64_t* mate = partner_raises.find(r, left);
             if (!mate) {
-                std::uint64_t out_mate = 0;
-                for (int v = 0; v < (partner == 3 ? 7 : 9); ++v) {
-                    const int f = 9 * partner + v;
-                    out_mate |= std::uint64_t{side_overlap(m, side, pair_with(partner, plus[f], left), far) > standard} << f;
-                }
+                const std::uint64_t out_mate = partner_row_raises(partner, m, plus, left, far, standard);
                 const std::uint64_t row_bits = 0x1FFull << (9 * partner);
                 mate = partner_raises.add(r, left, settle(out_mate, own_plus & row_bits, held_draw) & row_bits & ~full);
             }
             std::uint64_t* other = far_raises.find(side, merge);
             if (!other) {
-                std::uint64_t out_far = 0;
-                for (int u = 2 - 2 * side; u < 4 - 2 * side; ++u)
-                    for (int v = 0; v < (u == 3 ? 7 : 9); ++v) {
-                        const int f = 9 * u + v;
-                        out_far |= std::uint64_t{side_overlap(m, side, merge, plus_pair[f]) > standard} << f;
-                    }
+                const std::uint64_t out_far = far_rows_raises(side, m, plus_pair, merge, standard);
                 const std::uint64_t side_bits = side ? 0x3FFFFull : 0xFFFFull << 18;
                 other = far_raises.add(side, merge, settle(out_far, own_plus & side_bits, held_draw) & side_bits & ~full);
             }
