@@ -298,6 +298,72 @@ struct MeldedView {
     }
 };
 
+// The rows merged two by two, 0 with 1 (side 0) and 2 with 3 (side 1): the
+// merge of row r holding best id `x` beside its partner r ^ 1 holding `y`,
+// and the overlap of side s's merge `p` against the other side's `q`.
+unsigned pair_with(int r, unsigned x, unsigned y) {
+    if (r < 2) return shapes::kSuitPairs[(r == 0 ? x * shapes::kNumberedBests + y : y * shapes::kNumberedBests + x)];
+    return shapes::kMixedPairIds[(r == 2 ? x * shapes::kHonourBests + y : y * shapes::kHonourBests + x)];
+}
+int side_overlap(const MeldedView& m, int s, unsigned p, unsigned q) { return s == 0 ? m.overlap(p, q) : m.overlap(q, p); }
+
+// The draws that raise the standard overlap above `standard` after a
+// discard from row R: into R itself (its key after the discard, d drawable
+// again), into its partner (R's new id `left` beside each of the partner's
+// draws) and into the other side's rows (R's side merged as `merge`
+// against each of their draws). The row fixed per instance, so that each
+// merge is two look-ups and no branch.
+template <int R>
+std::uint64_t same_row_raises(const MeldedView& m, std::uint32_t key, int d, std::uint32_t out_step, unsigned partner,
+                              unsigned far, int standard) {
+    std::uint64_t out = 0;
+    for (int v = 0; v < (R == 3 ? 7 : 9); ++v) {
+        const int f = 9 * R + v;
+        const std::uint32_t drawn = key + (f == d ? out_step : m.step(f));
+        out |= std::uint64_t{side_overlap(m, R >> 1, pair_with(R, MeldedView::id(R, drawn), partner), far) > standard} << f;
+    }
+    return out;
+}
+template <int R>
+std::uint64_t partner_row_raises(const MeldedView& m, const unsigned* plus, unsigned left, unsigned far, int standard) {
+    constexpr int P = R ^ 1;
+    std::uint64_t out = 0;
+    for (int v = 0; v < (P == 3 ? 7 : 9); ++v) {
+        const int f = 9 * P + v;
+        out |= std::uint64_t{side_overlap(m, R >> 1, pair_with(P, plus[f], left), far) > standard} << f;
+    }
+    return out;
+}
+template <int S>
+std::uint64_t far_rows_raises(const MeldedView& m, const unsigned* plus_pair, unsigned merge, int standard) {
+    std::uint64_t out = 0;
+    for (int f = S == 0 ? 18 : 0; f < (S == 0 ? kFaces : 18); ++f)
+        out |= std::uint64_t{side_overlap(m, S, merge, plus_pair[f]) > standard} << f;
+    return out;
+}
+std::uint64_t same_row_raises(int r, const MeldedView& m, std::uint32_t key, int d, std::uint32_t out_step,
+                              unsigned partner, unsigned far, int standard) {
+    switch (r) {
+        case 0: return same_row_raises<0>(m, key, d, out_step, partner, far, standard);
+        case 1: return same_row_raises<1>(m, key, d, out_step, partner, far, standard);
+        case 2: return same_row_raises<2>(m, key, d, out_step, partner, far, standard);
+        default: return same_row_raises<3>(m, key, d, out_step, partner, far, standard);
+    }
+}
+// Of the discarded row's partner (`partner` = r ^ 1).
+std::uint64_t partner_row_raises(int partner, const MeldedView& m, const unsigned* plus, unsigned left, unsigned far,
+                                 int standard) {
+    switch (partner ^ 1) {
+        case 0: return partner_row_raises<0>(m, plus, left, far, standard);
+        case 1: return partner_row_raises<1>(m, plus, left, far, standard);
+        case 2: return partner_row_raises<2>(m, plus, left, far, standard);
+        default: return partner_row_raises<3>(m, plus, left, far, standard);
+    }
+}
+std::uint64_t far_rows_raises(int side, const MeldedView& m, const unsigned* plus_pair, unsigned merge, int standard) {
+    return side == 0 ? far_rows_raises<0>(m, plus_pair, merge, standard) : far_rows_raises<1>(m, plus_pair, merge, standard);
+}
+
 // The distance and useful draws of a hand with melds.
 struct MeldedAnswer {
     Distance distance;
@@ -373,16 +439,10 @@ MeldedAnswer melded_useful(const Hand& h, const Rules& rules) {
     const unsigned left = MeldedView::left(id), right = MeldedView::right(id);
     const int standard = m.overlap(left, right);
     return melded_answer(h, rules, standard, [&] {
+        // Each row's draws merged beside its partner as held, against the
+        // other side as held (no face is let go: d = -1).
         std::uint64_t raises = 0;
-        for (int r = 0; r < 4; ++r)
-            for (int v = 0; v < (r == 3 ? 7 : 9); ++v) {
-                const int f = 9 * r + v;
-                unsigned more[4] = {id[0], id[1], id[2], id[3]};
-                more[r] = m.id(r, m.key[r] + m.step(f));
-                const unsigned lo = r < 2 ? MeldedView::left(more) : left;
-                const unsigned hi = r < 2 ? right : MeldedView::right(more);
-                raises |= std::uint64_t{m.overlap(lo, hi) > standard} << f;
-            }
+        for (int r = 0; r < 4; ++r) raises |= same_row_raises(r, m, m.key[r], -1, 0, id[r ^ 1], r < 2 ? right : left, standard);
         // A draw whose row then has a vector of its own: the filter's
         // other answers probed.
         for (int f : TileSet(maybe)) {
@@ -1026,72 +1086,6 @@ private:
     std::uint64_t raises_[kFaces];
     int count_ = 0;
 };
-
-// The rows merged two by two, 0 with 1 (side 0) and 2 with 3 (side 1): the
-// merge of row r holding best id `x` beside its partner r ^ 1 holding `y`,
-// and the overlap of side s's merge `p` against the other side's `q`.
-unsigned pair_with(int r, unsigned x, unsigned y) {
-    if (r < 2) return shapes::kSuitPairs[(r == 0 ? x * shapes::kNumberedBests + y : y * shapes::kNumberedBests + x)];
-    return shapes::kMixedPairIds[(r == 2 ? x * shapes::kHonourBests + y : y * shapes::kHonourBests + x)];
-}
-int side_overlap(const MeldedView& m, int s, unsigned p, unsigned q) { return s == 0 ? m.overlap(p, q) : m.overlap(q, p); }
-
-// The draws that raise the standard overlap above `standard` after a
-// discard from row R: into R itself (its key after the discard, d drawable
-// again), into its partner (R's new id `left` beside each of the partner's
-// draws) and into the other side's rows (R's side merged as `merge`
-// against each of their draws). The row fixed per instance, so that each
-// merge is two look-ups and no branch.
-template <int R>
-std::uint64_t same_row_raises(const MeldedView& m, std::uint32_t key, int d, std::uint32_t out_step, unsigned partner,
-                              unsigned far, int standard) {
-    std::uint64_t out = 0;
-    for (int v = 0; v < (R == 3 ? 7 : 9); ++v) {
-        const int f = 9 * R + v;
-        const std::uint32_t drawn = key + (f == d ? out_step : m.step(f));
-        out |= std::uint64_t{side_overlap(m, R >> 1, pair_with(R, MeldedView::id(R, drawn), partner), far) > standard} << f;
-    }
-    return out;
-}
-template <int R>
-std::uint64_t partner_row_raises(const MeldedView& m, const unsigned* plus, unsigned left, unsigned far, int standard) {
-    constexpr int P = R ^ 1;
-    std::uint64_t out = 0;
-    for (int v = 0; v < (P == 3 ? 7 : 9); ++v) {
-        const int f = 9 * P + v;
-        out |= std::uint64_t{side_overlap(m, R >> 1, pair_with(P, plus[f], left), far) > standard} << f;
-    }
-    return out;
-}
-template <int S>
-std::uint64_t far_rows_raises(const MeldedView& m, const unsigned* plus_pair, unsigned merge, int standard) {
-    std::uint64_t out = 0;
-    for (int f = S == 0 ? 18 : 0; f < (S == 0 ? kFaces : 18); ++f)
-        out |= std::uint64_t{side_overlap(m, S, merge, plus_pair[f]) > standard} << f;
-    return out;
-}
-std::uint64_t same_row_raises(int r, const MeldedView& m, std::uint32_t key, int d, std::uint32_t out_step,
-                              unsigned partner, unsigned far, int standard) {
-    switch (r) {
-        case 0: return same_row_raises<0>(m, key, d, out_step, partner, far, standard);
-        case 1: return same_row_raises<1>(m, key, d, out_step, partner, far, standard);
-        case 2: return same_row_raises<2>(m, key, d, out_step, partner, far, standard);
-        default: return same_row_raises<3>(m, key, d, out_step, partner, far, standard);
-    }
-}
-// Of the discarded row's partner (`partner` = r ^ 1).
-std::uint64_t partner_row_raises(int partner, const MeldedView& m, const unsigned* plus, unsigned left, unsigned far,
-                                 int standard) {
-    switch (partner ^ 1) {
-        case 0: return partner_row_raises<0>(m, plus, left, far, standard);
-        case 1: return partner_row_raises<1>(m, plus, left, far, standard);
-        case 2: return partner_row_raises<2>(m, plus, left, far, standard);
-        default: return partner_row_raises<3>(m, plus, left, far, standard);
-    }
-}
-std::uint64_t far_rows_raises(int side, const MeldedView& m, const unsigned* plus_pair, unsigned merge, int standard) {
-    return side == 0 ? far_rows_raises<0>(m, plus_pair, merge, standard) : far_rows_raises<1>(m, plus_pair, merge, standard);
-}
 
 // The unseen copies of each face in three bit planes, summed over a set of
 // faces in three bit counts.
