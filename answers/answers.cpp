@@ -40,8 +40,9 @@ Distance distance_of(const Hand& h, const forms::Overlaps& o) { return distance_
 // Waits of four sets and a pair: the suit-table check on hand + w, row by
 // row, from the rows' table entries and totals. Every row but the one w
 // joins must be whole for its own total, and the pair must lie in exactly
-// one row.
-std::uint64_t standard_waits(const unsigned (&entry)[4], const int (&total)[4]) {
+// one row. Kept inline in every caller, waits above all: called out of line
+// its arrays go through memory and the bare waits take a quarter longer.
+[[gnu::always_inline]] inline std::uint64_t standard_waits(const unsigned (&entry)[4], const int (&total)[4]) {
     unsigned whole = 0, pair_rows = 0;
     for (int r = 0; r < 4; ++r) {
         const int t = total[r];
