@@ -47,7 +47,7 @@ def test_merges_of_other_runs_or_the_same_hands_are_refused(other, words):
 
 
 def test_wall_time_spans_the_run_and_thread_time_adds_up():
-    # Enough hands that starting the threads is a small part of the run,
+    # Enough hands that starting the threads is a small share of the run,
     # however fast the bots play.
     run = tilpet.selfplay(1600, seed=2, bots=["efficiency"] * 4, jobs=4)
     assert run.seconds > 0 and run.steps_per_second == pytest.approx(run.steps / run.seconds)
